@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/ProgramInfo.h"
+
+#include <functional>
+
+class Clock;
+class ProcessLauncher;
+class UserPrompts;
+
+// What the main window takes from its surroundings. main() passes the real services,
+// tests pass fakes.
+struct AppServices
+{
+    ProgramInfo program;
+    Clock* clock = nullptr;
+    ProcessLauncher* launcher = nullptr;
+    UserPrompts* prompts = nullptr;
+    // Ends the program at once; tests record the call instead.
+    std::function<void()> exitProgram;
+};

@@ -1,0 +1,52 @@
+#include "app/Startup.h"
+
+#include "platform/ColorNumber.h"
+#include "platform/Files.h"
+
+namespace Startup {
+
+const QStringList& workingFolderNames()
+{
+    static const QStringList names = {QStringLiteral("Artikellisten"), QStringLiteral("Protokolle"),
+                                      QStringLiteral("Logos"), QStringLiteral("Bestellungen")};
+    return names;
+}
+
+QStringList createWorkingFolders(const ProgramInfo& program)
+{
+    QStringList failed;
+    for (const QString& name : workingFolderNames()) {
+        const QString path = program.pathOf(name);
+        if (!Files::folderExists(path) && !Files::createFolder(path))
+            failed << path;
+    }
+    return failed;
+}
+
+QString windowCaption(const ProgramInfo& program)
+{
+    return QStringLiteral("TOVI-Kasse by Wendrich ") + QStringLiteral(" V") + program.versionText();
+}
+
+void storeButtonColors(SettingsFile& settings, const std::array<std::uint32_t, 36>& colors)
+{
+    std::vector<SettingsFile::Entry> entries;
+    for (int n = 1; n <= 36; ++n)
+        entries.push_back({QStringLiteral("Tasten"), QStringLiteral("TC%1").arg(n),
+                           QString::number(colors[n - 1])});
+    for (int n = 1; n <= 36; ++n)
+        entries.push_back({QStringLiteral("WebColor"), QStringLiteral("WCol%1").arg(n),
+                           ColorNumber::webColor(colors[n - 1])});
+    settings.IniWriteAll(entries);
+}
+
+QString webServerStopCommand()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("taskkill /f /im Webserver.exe");
+#else
+    return QStringLiteral("pkill -x Webserver");
+#endif
+}
+
+} // namespace Startup

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/ProgramInfo.h"
+#include "settings/SettingsFile.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+
+// The start-up and shutdown steps that need no window.
+namespace Startup {
+
+// "\Artikellisten", "\Protokolle", "\Logos", "\Bestellungen", in this order.
+const QStringList& workingFolderNames();
+// Creates the missing working folders; returns the paths that could not be created.
+QStringList createWorkingFolders(const ProgramInfo& program);
+
+// "TOVI-Kasse by Wendrich  V1.0.0"
+QString windowCaption(const ProgramInfo& program);
+
+// Stores TC1..TC36 (decimal colour numbers) and WCol1..WCol36 ("#RRGGBB") in one atomic
+// write. Throws IniWriteError.
+void storeButtonColors(SettingsFile& settings, const std::array<std::uint32_t, 36>& colors);
+
+// The command that ends the external web server: on Windows taskkill, elsewhere pkill
+// on the program name without ".exe". Started without a shell.
+QString webServerStopCommand();
+
+} // namespace Startup

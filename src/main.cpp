@@ -1,0 +1,29 @@
+#include "app/Form1.h"
+#include "platform/Clock.h"
+#include "platform/GermanTranslations.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/UserPrompts.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    installGermanTranslations(app);
+    QStringList arguments = QCoreApplication::arguments();
+
+    SystemClock clock;
+    SystemProcessLauncher launcher;
+    QtUserPrompts prompts;
+    AppServices services;
+    services.program = ProgramInfo::fromApplication(arguments);
+    services.clock = &clock;
+    services.launcher = &launcher;
+    services.prompts = &prompts;
+    services.exitProgram = [] { QCoreApplication::exit(0); };
+
+    Form1 window(services);
+    window.Form_Load();
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,50 @@
+#include "platform/UserPrompts.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+void QtUserPrompts::inform(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox::information(parent, title, text);
+}
+
+void QtUserPrompts::warn(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox::warning(parent, title, text);
+}
+
+bool QtUserPrompts::askYesNo(QWidget* parent, const QString& title, const QString& text)
+{
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+QString QtUserPrompts::input(QWidget* parent, const QString& title, const QString& prompt,
+                             const QString& preset)
+{
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, preset, &ok);
+    return ok ? text : QString();
+}
+
+QString QtUserPrompts::qtFilter(const QString& pipeFilter)
+{
+    const QStringList parts = pipeFilter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') +
+                       u')';
+    return filters.join(QStringLiteral(";;"));
+}
+
+QString QtUserPrompts::openFileName(QWidget* parent, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), folder, qtFilter(filter));
+}
+
+QString QtUserPrompts::saveFileName(QWidget* parent, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, QString(), folder, qtFilter(filter));
+}

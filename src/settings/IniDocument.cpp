@@ -1,0 +1,108 @@
+#include "settings/IniDocument.h"
+
+#include "platform/TextFile.h"
+
+namespace {
+// The name of a section header line "[Name]", or a null string for other lines.
+QString sectionName(const QString& line)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(u'['))
+        return QString();
+    const qsizetype close = t.indexOf(u']');
+    return (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+}
+
+bool isSectionHeader(const QString& line)
+{
+    return !sectionName(line).isNull();
+}
+
+QString trimBlanks(QStringView s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && (s[b] == u' ' || s[b] == u'\t'))
+        ++b;
+    while (e > b && (s[e - 1] == u' ' || s[e - 1] == u'\t'))
+        --e;
+    return s.mid(b, e - b).toString();
+}
+} // namespace
+
+IniDocument::IniDocument(const QString& text) : m_lines(TextFile::splitLines(text)) {}
+
+qsizetype IniDocument::findSection(const QString& section) const
+{
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const QString name = sectionName(m_lines[i]);
+        if (!name.isNull() && name.compare(section, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+qsizetype IniDocument::sectionEnd(qsizetype header) const
+{
+    qsizetype i = header + 1;
+    while (i < m_lines.size() && !isSectionHeader(m_lines[i]))
+        ++i;
+    return i;
+}
+
+qsizetype IniDocument::findKey(qsizetype header, qsizetype end, const QString& key) const
+{
+    for (qsizetype i = header + 1; i < end; ++i) {
+        const QString& line = m_lines[i];
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        if (trimBlanks(QStringView(line).left(eq)).compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString IniDocument::read(const QString& section, const QString& key,
+                          const QString& defaultValue) const
+{
+    const qsizetype header = findSection(section);
+    if (header < 0)
+        return defaultValue.left(kMaxValueLength);
+    const qsizetype line = findKey(header, sectionEnd(header), key);
+    if (line < 0)
+        return defaultValue.left(kMaxValueLength);
+    const QString& text = m_lines[line];
+    return trimBlanks(QStringView(text).mid(text.indexOf(u'=') + 1)).left(kMaxValueLength);
+}
+
+void IniDocument::write(const QString& section, const QString& key, const QString& value)
+{
+    // A value with line breaks becomes several lines of the file; keep the list in
+    // file lines so that later look-ups see what a fresh read would see.
+    const QStringList pieces = TextFile::splitLines(key + u'=' + value + QStringLiteral("\r\n"));
+    const qsizetype header = findSection(section);
+    if (header < 0) {
+        m_lines.append(u'[' + section + u']');
+        m_lines.append(pieces);
+        return;
+    }
+    const qsizetype end = sectionEnd(header);
+    qsizetype at = findKey(header, end, key);
+    if (at >= 0)
+        m_lines.removeAt(at);
+    else
+        at = end;
+    for (const QString& piece : pieces)
+        m_lines.insert(at++, piece);
+}
+
+QString IniDocument::text() const
+{
+    QString out;
+    for (const QString& line : m_lines) {
+        out += line;
+        out += QStringLiteral("\r\n");
+    }
+    return out;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// One settings file in the classic profile format, held in memory, with the semantics
+// the register has always relied on from the Windows profile functions:
+// - section and key names match without regard to letter case; the first match wins;
+// - a missing key, section or file reads as the caller's default;
+// - at most 254 characters of a value are read back;
+// - writing replaces a key's line in place, appends a new key as the last line of its
+//   section, and appends a new section at the end of the file;
+// - a value is written verbatim, line breaks included (a trailing CR LF leaves an
+//   empty line after the key; reading the key back gives the text before it).
+// No library offers exactly these rules (QSettings rewrites the whole file in its own
+// layout and escapes values), so the engine is written here.
+class IniDocument
+{
+public:
+    static constexpr int kMaxValueLength = 254;
+
+    IniDocument() = default;
+    explicit IniDocument(const QString& text);
+
+    QString read(const QString& section, const QString& key,
+                 const QString& defaultValue = QString()) const;
+    void write(const QString& section, const QString& key, const QString& value);
+
+    // Lines joined by CR LF, with a final CR LF.
+    QString text() const;
+    bool isEmpty() const { return m_lines.isEmpty(); }
+
+private:
+    // Index of the section's header line, or -1.
+    qsizetype findSection(const QString& section) const;
+    // Index one past the last line of the section whose header is at `header`.
+    qsizetype sectionEnd(qsizetype header) const;
+    qsizetype findKey(qsizetype header, qsizetype end, const QString& key) const;
+
+    QStringList m_lines;
+};
