@@ -1,0 +1,223 @@
+#include "settings/IniWriteError.h"
+#include "settings/Settings.h"
+#include "platform/Windows1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void iniPathIsBesideTheProgram_data();
+    void iniPathIsBesideTheProgram();
+    void firstRunFileMatchesKeyTables();
+    void loadSettingsReadsFirstRun();
+    void emptyRollenbreiteIsRepaired();
+    void longValueIsCutOnRead();
+    void brokenFilesStillLoad_data();
+    void brokenFilesStillLoad();
+    void readOnlyFileRaises();
+    void readOnlyFolderRaises();
+    void unreadableFileIsNeverReplaced();
+    void batchWriteLandsWhole();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    SettingsFile settings() { return SettingsFile(ProgramInfo::forFolder(m_dir->path())); }
+    QString iniPath() { return m_dir->filePath(QStringLiteral("TOVI-Kasse.ini")); }
+};
+
+void TestSettings::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestSettings::iniPathIsBesideTheProgram_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("folder") << "/opt/kasse" << "/opt/kasse/TOVI-Kasse.ini";
+    QTest::newRow("trailing separator") << "/opt/kasse/" << "/opt/kasse/TOVI-Kasse.ini";
+    QTest::newRow("root") << "/" << "/TOVI-Kasse.ini";
+}
+
+void TestSettings::iniPathIsBesideTheProgram()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, path);
+    SettingsFile s(ProgramInfo::forFolder(folder));
+    QCOMPARE(s.IniPath(), path);
+}
+
+void TestSettings::firstRunFileMatchesKeyTables()
+{
+    SettingsFile s = settings();
+    WriteDefaultSettings(s);
+    QByteArray expected = readAll(qEnvironmentVariable("TOVI_TEST_FIXTURES") + "/first-run.ini");
+    QVERIFY(!expected.isEmpty());
+    expected.replace("@FOLDER@", Windows1252::encode(QDir::cleanPath(m_dir->path())));
+    const QByteArray actual = readAll(iniPath());
+    if (actual != expected) {
+        const QList<QByteArray> a = actual.split('\n');
+        const QList<QByteArray> e = expected.split('\n');
+        for (qsizetype i = 0; i < qMin(a.size(), e.size()); ++i)
+            QVERIFY2(a[i] == e[i], qPrintable(QStringLiteral("line %1: %2 != %3")
+                                                  .arg(i + 1)
+                                                  .arg(QString::fromLatin1(a[i]), QString::fromLatin1(e[i]))));
+        QCOMPARE(a.size(), e.size());
+    }
+    QVERIFY(!s.IniRead(QStringLiteral("General"), QStringLiteral("WSParameter2")).endsWith(u'\r'));
+}
+
+void TestSettings::loadSettingsReadsFirstRun()
+{
+    SettingsFile s = settings();
+    WriteDefaultSettings(s);
+    const LoadSettingsResult r = LoadSettings(s);
+    QVERIFY(!r.writeError);
+    const MainSettings& m = r.settings;
+    QCOMPARE(m.articles[1].name, QStringLiteral("Taste 1"));
+    QCOMPARE(m.articles[36].name, QStringLiteral("Taste 36"));
+    QCOMPARE(m.articles[36].price, QStringLiteral("1,"));
+    QCOMPARE(m.articles[36].color, QStringLiteral("4227327"));
+    QCOMPARE(m.articles[36].salesCounter, QStringLiteral("0"));
+    QCOMPARE(m.articles[18].highlight, QStringLiteral("0"));
+    QVERIFY(m.articles[19].highlight.isEmpty()); // PF19.. are written but never read
+    QCOMPARE(m.pageName1, QStringLiteral("Getr\u00E4nke"));
+    QCOMPARE(m.pageName2, QStringLiteral("Essen"));
+    QCOMPARE(m.voucher.headerLines[0].text, QStringLiteral("a M\u00E4rkle f\u00FCr .."));
+    QCOMPARE(m.voucher.name.y, QStringLiteral("25"));
+    QCOMPARE(m.voucher.id.x, QStringLiteral("61"));
+    QCOMPARE(m.voucher.rollWidth, QStringLiteral("70"));
+    QCOMPARE(m.noDrawer, QStringLiteral("1"));
+    QCOMPARE(m.receiptOnlyAdvancesId, QStringLiteral("1"));
+    QCOMPARE(m.autoReceiptUnits, QStringLiteral("5"));
+    QVERIFY(m.splash.isEmpty());
+    QVERIFY(m.password.isEmpty());
+    QCOMPARE(m.webServerStart, qint16(0));
+    QCOMPARE(m.takings.units(), 0);
+    QVERIFY(m.takingsReadable);
+    QCOMPARE(m.pictureFile, m_dir->filePath(QStringLiteral("Logos/")));
+}
+
+void TestSettings::emptyRollenbreiteIsRepaired()
+{
+    writeBytes(iniPath(), "[general]\r\nrollenbreite=\r\nID=7\r\n");
+    SettingsFile s = settings();
+    const LoadSettingsResult r = LoadSettings(s);
+    QCOMPARE(r.settings.voucher.rollWidth, QStringLiteral("70"));
+    QCOMPARE(r.settings.voucherNumber, QStringLiteral("7"));
+    // Replaced in place, whatever the letter case of the stored key.
+    QCOMPARE(readAll(iniPath()), QByteArray("[general]\r\nRollenbreite=70\r\nID=7\r\n"));
+}
+
+void TestSettings::longValueIsCutOnRead()
+{
+    SettingsFile s = settings();
+    s.IniWrite(QStringLiteral("Tasten"), QStringLiteral("TN1"), QString(300, u'x'));
+    QCOMPARE(s.IniRead(QStringLiteral("Tasten"), QStringLiteral("TN1")), QString(254, u'x'));
+    QVERIFY(readAll(iniPath()).contains(QByteArray(300, 'x')));
+}
+
+void TestSettings::brokenFilesStillLoad_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("name1");
+    QTest::newRow("empty") << QByteArray() << "";
+    QTest::newRow("binary") << QByteArray("\x00\xff\xfe[\x00]\x01=\x02\n\x00", 11) << "";
+    QTest::newRow("no sections") << QByteArray("TN1=Bier\r\n") << "";
+    QTest::newRow("duplicate keys and sections")
+        << QByteArray("[Tasten]\r\nTN1=Bier\r\nTN1=Wein\r\n[Tasten]\r\nTN1=Sekt\r\n") << "Bier";
+    QTest::newRow("huge lines") << QByteArray("[Tasten]\r\nTN1=") + QByteArray(100000, 'b') + "\r\n" +
+                                       QByteArray(100000, '=') + "\r\n"
+                                << QString(254, u'b');
+    QTest::newRow("no final break") << QByteArray("[Tasten]\r\nTN1=Bier") << "Bier";
+    QTest::newRow("lf only") << QByteArray("[Tasten]\nTN1=Bier\nTP1=2,50\n") << "Bier";
+    QTest::newRow("numbers not numbers")
+        << QByteArray("[Auswertung]\r\nKSumme=viel\r\n[General]\r\nWSStart=99999999\r\n[Tasten]\r\nTN1=Bier\r\n")
+        << "Bier";
+}
+
+void TestSettings::brokenFilesStillLoad()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, name1);
+    writeBytes(iniPath(), content);
+    SettingsFile s = settings();
+    const LoadSettingsResult r = LoadSettings(s);
+    QCOMPARE(r.settings.articles[1].name, name1);
+    QCOMPARE(r.settings.voucher.rollWidth, QStringLiteral("70"));
+    QCOMPARE(r.settings.webServerStart, qint16(0));
+    if (content.contains("KSumme=viel"))
+        QVERIFY(!r.settings.takingsReadable);
+}
+
+void TestSettings::readOnlyFileRaises()
+{
+    SettingsFile s = settings();
+    s.IniWrite(QStringLiteral("Auswertung"), QStringLiteral("KSumme"), QStringLiteral("5"));
+    QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QByteArray before = readAll(iniPath());
+    try {
+        s.IniWrite(QStringLiteral("Auswertung"), QStringLiteral("KSumme"), QStringLiteral("6"));
+        QFAIL("a write to a read-only file must raise");
+    } catch (const IniWriteError& e) {
+        QCOMPARE(e.key(), QStringLiteral("KSumme"));
+        QVERIFY(e.germanMessage().contains(QStringLiteral("KSumme")));
+        QVERIFY(e.germanMessage().contains(QStringLiteral("schreibgesch\u00FCtzt")));
+    }
+    QCOMPARE(readAll(iniPath()), before);
+    QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void TestSettings::readOnlyFolderRaises()
+{
+    SettingsFile s = settings();
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner);
+    QVERIFY_THROWS_EXCEPTION(IniWriteError, WriteDefaultSettings(s));
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!QFile::exists(iniPath()));
+}
+
+void TestSettings::unreadableFileIsNeverReplaced()
+{
+    // A folder where the file should be cannot be read as a file.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("TOVI-Kasse.ini")));
+    SettingsFile s = settings();
+    QVERIFY(s.IniRead(QStringLiteral("General"), QStringLiteral("ID")).isEmpty());
+    QVERIFY_THROWS_EXCEPTION(IniWriteError,
+                             s.IniWrite(QStringLiteral("General"), QStringLiteral("ID"), "1"));
+    QVERIFY(QFileInfo(iniPath()).isDir());
+}
+
+void TestSettings::batchWriteLandsWhole()
+{
+    SettingsFile s = settings();
+    s.IniWriteAll({{"Auswertung", "TZ1", "3"}, {"General", "ID", "4"}, {"Auswertung", "TZ1", "5"}});
+    QCOMPARE(readAll(iniPath()), QByteArray("[Auswertung]\r\nTZ1=5\r\n[General]\r\nID=4\r\n"));
+    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).size() == 1); // no temporary left
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
