@@ -1,0 +1,142 @@
+#include "app/Form1.h"
+#include "platform/Clock.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/UserPrompts.h"
+#include "platform/Windows1252.h"
+#include "settings/SettingsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Start-up in a program folder and the orderly end through Ende.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void firstStartCreatesFoldersAndSettings();
+    void existingSettingsAreNeverOverwritten();
+    void endStoresColorsAndStopsWebServer();
+    void closingTheWindowTakesTheSamePath();
+    void readOnlySettingsAreReportedAtShutdown();
+    void uncreatableSettingsAreReportedAtStart();
+
+private:
+    std::unique_ptr<Form1> makeWindow();
+    QString iniPath() const { return m_dir->filePath(QStringLiteral("TOVI-Kasse.ini")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    FakeClock m_clock{QDateTime(QDate(2025, 4, 29), QTime(16, 13, 42))};
+    RecordingProcessLauncher m_launcher;
+    RecordingUserPrompts m_prompts;
+    int m_exits = 0;
+};
+
+void TestStartup::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_launcher.calls.clear();
+    m_prompts.shown.clear();
+    m_exits = 0;
+}
+
+std::unique_ptr<Form1> TestStartup::makeWindow()
+{
+    AppServices services;
+    services.program = ProgramInfo::forFolder(m_dir->path());
+    services.clock = &m_clock;
+    services.launcher = &m_launcher;
+    services.prompts = &m_prompts;
+    services.exitProgram = [this] { ++m_exits; };
+    return std::make_unique<Form1>(services);
+}
+
+void TestStartup::firstStartCreatesFoldersAndSettings()
+{
+    auto window = makeWindow();
+    window->Form_Load();
+    for (const char* folder : {"Artikellisten", "Protokolle", "Logos", "Bestellungen"})
+        QVERIFY2(QFileInfo(m_dir->filePath(QLatin1String(folder))).isDir(), folder);
+    QVERIFY(QFile::exists(iniPath()));
+    QCOMPARE(window->windowTitle(), QStringLiteral("TOVI-Kasse by Wendrich  V%1.%2.%3")
+                                        .arg(TOVI_VERSION_MAJOR)
+                                        .arg(TOVI_VERSION_MINOR)
+                                        .arg(TOVI_VERSION_PATCH));
+    QCOMPARE(window->settings().articles[1].name, QStringLiteral("Taste 1"));
+    QVERIFY(!window->receiptSwitch());
+    QVERIFY(!window->changeSwitch());
+    QVERIFY(m_prompts.shown.empty());
+}
+
+void TestStartup::existingSettingsAreNeverOverwritten()
+{
+    QFile f(iniPath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Tasten]\r\nTN1=Bier\r\nTP1=3,50\r\n");
+    f.close();
+    auto window = makeWindow();
+    window->Form_Load();
+    QCOMPARE(window->settings().articles[1].name, QStringLiteral("Bier"));
+    SettingsFile s(ProgramInfo::forFolder(m_dir->path()));
+    QVERIFY(s.IniRead(QStringLiteral("Tasten"), QStringLiteral("TN2")).isEmpty());
+    QCOMPARE(s.IniRead(QStringLiteral("General"), QStringLiteral("Rollenbreite")), QStringLiteral("70"));
+}
+
+void TestStartup::endStoresColorsAndStopsWebServer()
+{
+    auto window = makeWindow();
+    window->Form_Load();
+    window->Ende_Click();
+    SettingsFile s(ProgramInfo::forFolder(m_dir->path()));
+    for (int n : {1, 18, 36}) {
+        QCOMPARE(s.IniRead(QStringLiteral("Tasten"), QStringLiteral("TC%1").arg(n)), QStringLiteral("4227327"));
+        QCOMPARE(s.IniRead(QStringLiteral("WebColor"), QStringLiteral("WCol%1").arg(n)), QStringLiteral("#FF8040"));
+    }
+    // The grouping empty line after TC36 stays where it was.
+    QFile f(iniPath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().contains("TC36=4227327\r\n\r\nPF1=0"));
+    QCOMPARE(m_launcher.calls.size(), size_t(1));
+    QVERIFY(m_launcher.calls[0].commandLine.contains(QStringLiteral("Webserver")));
+    QCOMPARE(m_exits, 1);
+}
+
+void TestStartup::closingTheWindowTakesTheSamePath()
+{
+    auto window = makeWindow();
+    window->Form_Load();
+    window->show();
+    window->close();
+    SettingsFile s(ProgramInfo::forFolder(m_dir->path()));
+    QCOMPARE(s.IniRead(QStringLiteral("WebColor"), QStringLiteral("WCol1")), QStringLiteral("#FF8040"));
+    QCOMPARE(m_exits, 1);
+    QCOMPARE(m_launcher.calls.size(), size_t(1));
+}
+
+void TestStartup::readOnlySettingsAreReportedAtShutdown()
+{
+    auto window = makeWindow();
+    window->Form_Load();
+    QFile::setPermissions(iniPath(), QFile::ReadOwner);
+    window->Ende_Click();
+    QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(m_prompts.shown.size(), size_t(1));
+    QVERIFY(m_prompts.shown[0].text.contains(QStringLiteral("TC1")));
+    QCOMPARE(m_exits, 1); // the register still ends
+}
+
+void TestStartup::uncreatableSettingsAreReportedAtStart()
+{
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner);
+    auto window = makeWindow();
+    window->Form_Load();
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!m_prompts.shown.empty());
+    QVERIFY(m_prompts.shown.back().text.contains(QStringLiteral("gespeichert")));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
