@@ -19,39 +19,9 @@
 
 namespace {
 const QString kMessageTitle = QStringLiteral("TOVI-Kasse");
-
-using ColorNumber::rgb;
-constexpr std::uint32_t kYellow = rgb(255, 255, 0);
-constexpr std::uint32_t kSilver = rgb(192, 192, 192);
-constexpr std::uint32_t kRed = rgb(255, 0, 0);
-constexpr std::uint32_t kBlue = rgb(0, 0, 255);
-constexpr std::uint32_t kDarkRed = rgb(128, 0, 0);
-constexpr std::uint32_t kGreen = rgb(0, 128, 0);
-constexpr std::uint32_t kLightBlue = rgb(128, 160, 255);
-constexpr std::uint32_t kPageBackground = rgb(128, 128, 255);
+using C = Form1Controls;
 // A quantity field whose text the order cannot use.
-constexpr std::uint32_t kProblemBack = rgb(255, 255, 0);
-
-constexpr int kFlashMs = 150;
-constexpr int kOrderInboxMs = 3000;
-// Designed sizes that the layout keeps when the window is too low to compute them.
-constexpr int kDesignFrameHeight = 9000;
-constexpr int kDesignKeyHeight = 1200;
-constexpr int kDesignLabelHeight = 405;
-
-QFont arial(double points, bool bold = true)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-QRect pixels(const TwipRect& r)
-{
-    return {Twips::toPixels(r.left), Twips::toPixels(r.top), Twips::toPixels(r.width),
-            Twips::toPixels(r.height)};
-}
+constexpr std::uint32_t kProblemBack = C::kYellow;
 
 int twips(int pixels)
 {
@@ -66,154 +36,39 @@ QString literalCaption(QString text)
 } // namespace
 
 Form1::Form1(AppServices services, QWidget* parent)
-    : QWidget(parent), m_services(std::move(services)), m_settingsFile(m_services.program)
+    : QWidget(parent), m_services(std::move(services)), m_settingsFile(m_services.program),
+      m_ui(this)
 {
     setObjectName(QStringLiteral("Form1"));
-    buildKeyPages();
-    buildRightColumn();
-    buildTimers();
+    connectControls();
     // The register owns its screen: start as large as the screen's free area.
     const QScreen* screen = QGuiApplication::primaryScreen();
     resize(screen ? screen->availableGeometry().size() : QSize(1024, 740));
 }
 
-void Form1::buildKeyPages()
+void Form1::connectControls()
 {
-    for (int page = 1; page <= 2; ++page) {
-        auto* frame = new QFrame(this);
-        frame->setObjectName(QStringLiteral("Frame%1").arg(page));
-        frame->setFrameShape(QFrame::NoFrame);
-        frame->setAutoFillBackground(true);
-        QPalette pal = frame->palette();
-        pal.setColor(QPalette::Window, ColorNumber::toColor(kPageBackground));
-        frame->setPalette(pal);
-        frame->resize(frame->width(), Twips::toPixels(kDesignFrameHeight));
-        frame->setVisible(page == 1);
-        m_pages[page - 1] = frame;
-    }
     for (int slot = 1; slot <= ArticleTable::kSlots; ++slot) {
-        QFrame* frame = m_pages[(slot - 1) / ArticleTable::kSlotsPerPage];
-        auto* key = new ColorButton(ArticleKeys::kFallbackColor, ColorNumber::kButtonText, frame);
-        key->setObjectName(QStringLiteral("T%1").arg(slot));
-        key->setFocusPolicy(Qt::NoFocus);
-        key->resize(key->width(), Twips::toPixels(kDesignKeyHeight));
-        connect(key, &QPushButton::clicked, this, [this, slot] { T_Click(slot); });
-        m_keys[slot - 1] = key;
-
-        // Created after its key, so it lies on top of the key's upper right corner.
-        auto* quantity =
-            new ColorField(ColorNumber::kWindowBackground, ColorNumber::kButtonText, frame);
-        quantity->setObjectName(QStringLiteral("T%1M").arg(slot));
-        quantity->setText(QStringLiteral("0"));
-        quantity->setAlignment(Qt::AlignCenter);
-        quantity->setFont(arial(11.25));
-        quantity->setFixedSize(Twips::toPixels(MainLayout::kQuantityFieldWidth),
-                               Twips::toPixels(MainLayout::kQuantityFieldHeight));
+        connect(articleKey(slot), &QPushButton::clicked, this, [this, slot] { T_Click(slot); });
         // Nothing reacts to typing except the total, so that it never shows a stale sum.
-        connect(quantity, &QLineEdit::textEdited, this, &Form1::UpdateTotal);
-        m_quantities[slot - 1] = quantity;
+        connect(quantityField(slot), &QLineEdit::textEdited, this, &Form1::UpdateTotal);
     }
-    // In front of the frames: the page strip across the top of the key area.
-    for (int page = 1; page <= 2; ++page) {
-        auto* button =
-            new ColorButton(page == 1 ? kYellow : kSilver, ColorNumber::kButtonText, this);
-        button->setObjectName(QStringLiteral("TasteEbene%1").arg(page));
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setGeometry(0, 0, 100, Twips::toPixels(MainLayout::kPageButtonHeight));
-        connect(button, &QPushButton::clicked, this,
-                page == 1 ? &Form1::TasteEbene1_Click : &Form1::TasteEbene2_Click);
-        m_pageButtons[page - 1] = button;
-    }
-}
-
-void Form1::buildRightColumn()
-{
-    const auto field = [this](const char* name, std::uint32_t textColor, const QString& text) {
-        auto* f = new ColorField(ColorNumber::kWindowBackground, textColor, this);
-        f->setObjectName(QLatin1String(name));
-        f->setText(text);
-        f->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        // Display only: what they show is what the checkout books and the change
-        // calculator charges, so the cashier must not type into them.
-        f->setReadOnly(true);
-        f->setFocusPolicy(Qt::NoFocus);
-        return f;
+    const std::pair<QPushButton*, void (Form1::*)()> handlers[] = {
+        {m_ui.pageButtons[0], &Form1::TasteEbene1_Click},
+        {m_ui.pageButtons[1], &Form1::TasteEbene2_Click},
+        {m_ui.checkout, &Form1::BONDRUCK_Click},
+        {m_ui.cancel, &Form1::GESSTORNO_Click},
+        {m_ui.drawer, &Form1::Schublade_Click},
+        {m_ui.settings, &Form1::Einstellungen_Click},
+        {m_ui.receiptOnly, &Form1::BedQuitung_Click},
+        {m_ui.exit, &Form1::Ende_Click},
+        {m_ui.change, &Form1::Restgeld_Click},
+        {m_ui.receipt, &Form1::ButtBeleg_Click},
     };
-    m_total = field("GesPreis", kRed, Regional::formatMoney(0));
-    m_lastOrder = field("LetzteBestellung", kBlue, QStringLiteral("-,-- \u20AC"));
-    m_lastOrder->setFont(arial(15.75));
-
-    m_lastOrderLabel = new QLabel(QStringLiteral("Betrag der letzten Bestellung"), this);
-    m_lastOrderLabel->setObjectName(QStringLiteral("LLB"));
-    m_lastOrderLabel->setFont(arial(6.75, false));
-    m_lastOrderLabel->setWordWrap(true);
-    m_lastOrderLabel->setStyleSheet(
-        QStringLiteral("QLabel { background-color: rgb(128, 128, 255); color: black; }"));
-    m_lastOrderLabel->resize(100, Twips::toPixels(kDesignLabelHeight));
-
-    struct FunctionButton
-    {
-        ColorButton* Form1::*member;
-        const char* name;
-        QString caption;
-        QString toolTip;
-        void (Form1::*handler)();
-    };
-    const FunctionButton buttons[] = {
-        {&Form1::m_checkout, "BONDRUCK", QStringLiteral("Bon drucken"), {}, &Form1::BONDRUCK_Click},
-        {&Form1::m_cancel, "GESSTORNO", QStringLiteral("Storno Gesamt"),
-         QStringLiteral("Storniert gesammte Eingaben"), &Form1::GESSTORNO_Click},
-        {&Form1::m_drawer,
-         "Schublade",
-         QStringLiteral("Schublade \u00F6ffnen"),
-         {},
-         &Form1::Schublade_Click},
-        {&Form1::m_settingsButton,
-         "Einstellungen",
-         QStringLiteral("Einstellungen"),
-         {},
-         &Form1::Einstellungen_Click},
-        {&Form1::m_receiptOnly, "BedQuitung", QStringLiteral("Quittung"),
-         QStringLiteral("Belegdruck f\u00FCr Bedienung"), &Form1::BedQuitung_Click},
-        {&Form1::m_exit, "Ende", QStringLiteral("Ende"), {}, &Form1::Ende_Click},
-        {&Form1::m_change, "Restgeld", QStringLiteral("Raus Geld"),
-         QStringLiteral("\u00D6ffnet nach Bon-Druck den Dialog f\u00FCr R\u00FCckgeld "),
-         &Form1::Restgeld_Click},
-        {&Form1::m_receipt, "ButtBeleg", QStringLiteral("Beleg"),
-         QStringLiteral("Schalter f\u00FCr st\u00E4ndigen Quittungsdruck"),
-         &Form1::ButtBeleg_Click},
-    };
-    for (const FunctionButton& b : buttons) {
-        auto* button = new ColorButton(ColorNumber::kButtonFace, ColorNumber::kButtonText, this);
-        button->setObjectName(QLatin1String(b.name));
-        button->setText(b.caption);
-        button->setToolTip(b.toolTip);
-        button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QPushButton::clicked, this, b.handler);
-        this->*b.member = button;
-    }
-
-    m_picture = new QLabel(this);
-    m_picture->setObjectName(QStringLiteral("BonPic"));
-    m_picture->setScaledContents(true);
-
-    m_passwordLabel = new QLabel(this);
-    m_passwordLabel->setObjectName(QStringLiteral("PWLB"));
-    m_passwordLabel->hide();
-}
-
-void Form1::buildTimers()
-{
-    m_flashTimer = new QTimer(this);
-    m_flashTimer->setObjectName(QStringLiteral("TastenTimer1"));
-    m_flashTimer->setInterval(kFlashMs);
-    connect(m_flashTimer, &QTimer::timeout, this, &Form1::TastenTimer1_Timer);
-
-    m_orderInboxTimer = new QTimer(this);
-    m_orderInboxTimer->setObjectName(QStringLiteral("BestTimer1"));
-    m_orderInboxTimer->setInterval(kOrderInboxMs);
-    connect(m_orderInboxTimer, &QTimer::timeout, this, &Form1::BestTimer1_Timer);
-    m_orderInboxTimer->start();
+    for (const auto& [button, handler] : handlers)
+        connect(button, &QPushButton::clicked, this, handler);
+    connect(m_ui.flashTimer, &QTimer::timeout, this, &Form1::TastenTimer1_Timer);
+    connect(m_ui.orderInboxTimer, &QTimer::timeout, this, &Form1::BestTimer1_Timer);
 }
 
 void Form1::tellCashier(const QString& text)
@@ -248,9 +103,9 @@ void Form1::Form_Load()
     ApplyButtonColors();
     // The splash window and the web server start here.
     paintSwitchButtons();
-    m_pageButtons[1]->setBackColor(kSilver);
-    m_pageButtons[0]->setBackColor(kYellow);
-    m_total->setText(Regional::formatMoney(0));
+    m_ui.pageButtons[1]->setBackColor(C::kSilver);
+    m_ui.pageButtons[0]->setBackColor(C::kYellow);
+    m_ui.total->setText(Regional::formatMoney(0));
 }
 
 void Form1::LoadSettings()
@@ -264,11 +119,11 @@ void Form1::LoadSettings()
 
 void Form1::applyLoadedSettings()
 {
-    m_passwordLabel->setText(m_settings.password);
+    m_ui.passwordLabel->setText(m_settings.password);
     if (m_settings.webServerStart == 1)
-        m_orderInboxTimer->start();
-    m_pageButtons[0]->setText(literalCaption(m_settings.pageName1));
-    m_pageButtons[1]->setText(literalCaption(m_settings.pageName2));
+        m_ui.orderInboxTimer->start();
+    m_ui.pageButtons[0]->setText(literalCaption(m_settings.pageName1));
+    m_ui.pageButtons[1]->setText(literalCaption(m_settings.pageName2));
     loadReceiptPicture(m_settings.pictureFile);
 }
 
@@ -279,7 +134,7 @@ void Form1::loadReceiptPicture(const QString& path)
     if (path.isEmpty() || !image.load(path))
         return;
     m_receiptPicture = image;
-    m_picture->setPixmap(QPixmap::fromImage(image));
+    m_ui.picture->setPixmap(QPixmap::fromImage(image));
 }
 
 void Form1::centreOnScreen()
@@ -300,7 +155,7 @@ void Form1::T_Click(int slot)
     ColorField* quantity = quantityField(slot);
     quantity->setText(OpenOrder::afterTap(quantity->text()));
     if (OpenOrder::unitsIn(quantity->text()).value_or(0) > 0)
-        quantity->setForeColor(kRed);
+        quantity->setForeColor(C::kRed);
     UpdateTotal();
 }
 
@@ -320,7 +175,7 @@ OpenOrder Form1::openOrder() const
 void Form1::UpdateTotal()
 {
     const OpenOrder order = openOrder();
-    m_total->setText(order.totalText());
+    m_ui.total->setText(order.totalText());
     markProblems(order);
 }
 
@@ -341,20 +196,20 @@ void Form1::markProblems(const OpenOrder& order)
 void Form1::paintQuantityBack(int slot, bool problem)
 {
     const std::uint32_t normal =
-        m_highlighted[slot - 1] ? kLightBlue : ColorNumber::kWindowBackground;
+        m_highlighted[slot - 1] ? C::kLightBlue : ColorNumber::kWindowBackground;
     quantityField(slot)->setBackColor(problem ? kProblemBack : normal);
 }
 
 void Form1::ShowLastOrder()
 {
-    m_lastOrder->setText(m_total->text());
-    if (const auto value = Regional::toNumber(m_total->text()))
-        m_total->setText(Regional::formatMoney(*value));
+    m_ui.lastOrder->setText(m_ui.total->text());
+    if (const auto value = Regional::toNumber(m_ui.total->text()))
+        m_ui.total->setText(Regional::formatMoney(*value));
 }
 
 void Form1::ClearOrder()
 {
-    m_total->setText(Regional::formatMoney(0));
+    m_ui.total->setText(Regional::formatMoney(0));
     for (int slot = 1; slot <= ArticleTable::kSlots; ++slot) {
         ColorField* quantity = quantityField(slot);
         quantity->setText(QStringLiteral("0"));
@@ -366,14 +221,14 @@ void Form1::ClearOrder()
 
 void Form1::GESSTORNO_Click()
 {
-    flash(m_cancel);
+    flash(m_ui.cancel);
     ClearOrder();
 }
 
 void Form1::RefreshArticleButtons()
 {
-    const bool lineGap = ArticleKeys::hasLineGap(twips(m_keys[0]->height()));
-    const QFont keyFont = arial(ArticleKeys::fontSize(twips(m_keys[0]->width())));
+    const bool lineGap = ArticleKeys::hasLineGap(twips(m_ui.keys[0]->height()));
+    const QFont keyFont = C::arial(ArticleKeys::fontSize(twips(m_ui.keys[0]->width())));
     for (int slot = 1; slot <= ArticleTable::kSlots; ++slot) {
         const Article& article = m_settings.articles[slot];
         ColorButton* key = articleKey(slot);
@@ -385,17 +240,17 @@ void Form1::RefreshArticleButtons()
         key->setVisible(!hidden);
         quantityField(slot)->setVisible(!hidden);
     }
-    for (ColorButton* page : m_pageButtons)
+    for (ColorButton* page : m_ui.pageButtons)
         page->setFont(keyFont);
 
     switch (ArticleKeys::checkoutButtons(m_settings.noVouchers)) {
     case ArticleKeys::CheckoutButtons::ReceiptsOnly:
-        m_checkout->setText(QStringLiteral("Kassieren"));
-        m_receiptOnly->setVisible(false);
+        m_ui.checkout->setText(QStringLiteral("Kassieren"));
+        m_ui.receiptOnly->setVisible(false);
         break;
     case ArticleKeys::CheckoutButtons::VouchersAndReceipts:
-        m_checkout->setText(QStringLiteral("Bon drucken"));
-        m_receiptOnly->setVisible(true);
+        m_ui.checkout->setText(QStringLiteral("Bon drucken"));
+        m_ui.receiptOnly->setVisible(true);
         break;
     case ArticleKeys::CheckoutButtons::Unchanged:
         break;
@@ -422,43 +277,10 @@ void Form1::ArrangeControls()
     const QSize outer = frameGeometry().size();
     in.windowWidth = twips(outer.width());
     in.windowHeight = twips(outer.height());
-    in.currentFrameHeight = twips(m_pages[0]->height());
-    in.currentKeyHeight = twips(m_keys[0]->height());
-    in.lastOrderLabelHeight = twips(m_lastOrderLabel->height());
-    const MainLayout l = MainLayout::compute(in);
-
-    for (QFrame* page : m_pages)
-        page->setGeometry(pixels(l.frame));
-    m_pageButtons[0]->setGeometry(pixels(l.pageButton1));
-    m_pageButtons[1]->setGeometry(pixels(l.pageButton2));
-    for (int slot = 1; slot <= ArticleTable::kSlots; ++slot) {
-        articleKey(slot)->setGeometry(pixels(l.key(slot)));
-        quantityField(slot)->move(pixels(l.quantityField(slot)).topLeft());
-    }
-
-    const std::pair<QWidget*, const TwipRect&> column[] = {
-        {m_total, l.total},
-        {m_checkout, l.checkout},
-        {m_lastOrder, l.lastOrder},
-        {m_lastOrderLabel, l.lastOrderLabel},
-        {m_cancel, l.cancel},
-        {m_drawer, l.drawer},
-        {m_settingsButton, l.settings},
-        {m_receiptOnly, l.receiptOnly},
-        {m_exit, l.exit},
-        {m_change, l.change},
-        {m_receipt, l.receipt},
-        {m_picture, l.picture},
-    };
-    for (const auto& [widget, rect] : column)
-        widget->setGeometry(pixels(rect));
-
-    m_total->setFont(arial(l.totalFont));
-    m_receiptOnly->setFont(arial(l.receiptOnlyFont));
-    for (ColorButton* b :
-         {m_checkout, m_cancel, m_drawer, m_settingsButton, m_exit, m_change, m_receipt})
-        b->setFont(arial(l.baseFont));
-
+    in.currentFrameHeight = twips(m_ui.pages[0]->height());
+    in.currentKeyHeight = twips(m_ui.keys[0]->height());
+    in.lastOrderLabelHeight = twips(m_ui.lastOrderLabel->height());
+    m_ui.place(MainLayout::compute(in));
     RefreshArticleButtons();
 }
 
@@ -477,59 +299,59 @@ void Form1::showEvent(QShowEvent* event)
 
 void Form1::TasteEbene1_Click()
 {
-    m_pages[0]->setVisible(true);
-    m_pages[1]->setVisible(false);
-    m_pageButtons[0]->setBackColor(kYellow);
-    m_pageButtons[1]->setBackColor(kSilver);
+    m_ui.pages[0]->setVisible(true);
+    m_ui.pages[1]->setVisible(false);
+    m_ui.pageButtons[0]->setBackColor(C::kYellow);
+    m_ui.pageButtons[1]->setBackColor(C::kSilver);
 }
 
 void Form1::TasteEbene2_Click()
 {
-    m_pages[0]->setVisible(false);
-    m_pages[1]->setVisible(true);
-    m_pageButtons[0]->setBackColor(kSilver);
-    m_pageButtons[1]->setBackColor(kYellow);
+    m_ui.pages[0]->setVisible(false);
+    m_ui.pages[1]->setVisible(true);
+    m_ui.pageButtons[0]->setBackColor(C::kSilver);
+    m_ui.pageButtons[1]->setBackColor(C::kYellow);
 }
 
 void Form1::flash(ColorButton* button)
 {
-    button->setBackColor(kYellow);
-    m_flashTimer->start();
+    button->setBackColor(C::kYellow);
+    m_ui.flashTimer->start();
 }
 
 void Form1::TastenTimer1_Timer()
 {
-    for (ColorButton* b : {m_checkout, m_cancel, m_drawer, m_settingsButton, m_exit, m_receiptOnly})
+    for (ColorButton* b : m_ui.flashingButtons())
         b->setBackColor(ColorNumber::kButtonFace);
-    m_flashTimer->stop();
+    m_ui.flashTimer->stop();
 }
 
 void Form1::paintSwitchButtons()
 {
-    m_receipt->setBackColor(m_receiptSwitch ? kGreen : kDarkRed);
-    m_change->setBackColor(m_changeSwitch ? kGreen : kDarkRed);
+    m_ui.receipt->setBackColor(m_receiptSwitch ? C::kGreen : C::kDarkRed);
+    m_ui.change->setBackColor(m_changeSwitch ? C::kGreen : C::kDarkRed);
 }
 
 // --- Function buttons ---
 
 void Form1::BONDRUCK_Click()
 {
-    flash(m_checkout);
+    flash(m_ui.checkout);
 }
 
 void Form1::BedQuitung_Click()
 {
-    flash(m_receiptOnly);
+    flash(m_ui.receiptOnly);
 }
 
 void Form1::Schublade_Click()
 {
-    flash(m_drawer);
+    flash(m_ui.drawer);
 }
 
 void Form1::Einstellungen_Click()
 {
-    flash(m_settingsButton);
+    flash(m_ui.settings);
 }
 
 void Form1::Restgeld_Click() {}

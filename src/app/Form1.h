@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppServices.h"
-#include "app/Colored.h"
+#include "app/Form1Controls.h"
 #include "app/OpenOrder.h"
 #include "settings/MainSettings.h"
 #include "settings/SettingsFile.h"
@@ -79,27 +79,27 @@ public:
     bool receiptSwitch() const { return m_receiptSwitch; }
     bool changeSwitch() const { return m_changeSwitch; }
 
-    ColorButton* articleKey(int slot) const { return m_keys.at(slot - 1); }
-    ColorField* quantityField(int slot) const { return m_quantities.at(slot - 1); }
+    ColorButton* articleKey(int slot) const { return m_ui.keys.at(slot - 1); }
+    ColorField* quantityField(int slot) const { return m_ui.quantities.at(slot - 1); }
     OpenOrder::QuantityTexts quantityTexts() const;
     // The open order as the quantity fields show it now.
     OpenOrder openOrder() const;
 
-    ColorField* totalField() const { return m_total; }         // GesPreis
-    ColorField* lastOrderField() const { return m_lastOrder; } // LetzteBestellung
-    ColorButton* checkoutButton() const { return m_checkout; } // BONDRUCK
-    ColorButton* receiptOnlyButton() const { return m_receiptOnly; }
-    ColorButton* cancelButton() const { return m_cancel; }
-    ColorButton* drawerButton() const { return m_drawer; }
-    ColorButton* settingsButton() const { return m_settingsButton; }
-    ColorButton* exitButton() const { return m_exit; }
-    ColorButton* changeButton() const { return m_change; }
-    ColorButton* receiptButton() const { return m_receipt; }
-    ColorButton* pageButton(int page) const { return m_pageButtons.at(page - 1); }
-    QFrame* keyPage(int page) const { return m_pages.at(page - 1); }
-    QLabel* pictureBox() const { return m_picture; }
-    QTimer* flashTimer() const { return m_flashTimer; }
-    QTimer* orderInboxTimer() const { return m_orderInboxTimer; }
+    ColorField* totalField() const { return m_ui.total; }         // GesPreis
+    ColorField* lastOrderField() const { return m_ui.lastOrder; } // LetzteBestellung
+    ColorButton* checkoutButton() const { return m_ui.checkout; } // BONDRUCK
+    ColorButton* receiptOnlyButton() const { return m_ui.receiptOnly; }
+    ColorButton* cancelButton() const { return m_ui.cancel; }
+    ColorButton* drawerButton() const { return m_ui.drawer; }
+    ColorButton* settingsButton() const { return m_ui.settings; }
+    ColorButton* exitButton() const { return m_ui.exit; }
+    ColorButton* changeButton() const { return m_ui.change; }
+    ColorButton* receiptButton() const { return m_ui.receipt; }
+    ColorButton* pageButton(int page) const { return m_ui.pageButtons.at(page - 1); }
+    QFrame* keyPage(int page) const { return m_ui.pages.at(page - 1); }
+    QLabel* pictureBox() const { return m_ui.picture; }
+    QTimer* flashTimer() const { return m_ui.flashTimer; }
+    QTimer* orderInboxTimer() const { return m_ui.orderInboxTimer; }
     // The receipt picture as loaded, for printing; null until a picture could be loaded.
     const QImage& receiptPicture() const { return m_receiptPicture; }
 
@@ -110,9 +110,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void buildKeyPages();
-    void buildRightColumn();
-    void buildTimers();
+    void connectControls();
     void centreOnScreen();
     void applyLoadedSettings();
     void loadReceiptPicture(const QString& path);
@@ -128,27 +126,8 @@ private:
     bool m_changeSwitch = false;
     bool m_ending = false;
 
-    std::array<QFrame*, 2> m_pages{};
-    std::array<ColorButton*, 2> m_pageButtons{};
-    std::array<ColorButton*, ArticleTable::kSlots> m_keys{};
-    std::array<ColorField*, ArticleTable::kSlots> m_quantities{};
+    Form1Controls m_ui;
     // A highlight (PFk) stays until the program ends.
     std::array<bool, ArticleTable::kSlots> m_highlighted{};
-
-    ColorField* m_total = nullptr;
-    ColorField* m_lastOrder = nullptr;
-    QLabel* m_lastOrderLabel = nullptr;
-    ColorButton* m_checkout = nullptr;
-    ColorButton* m_cancel = nullptr;
-    ColorButton* m_drawer = nullptr;
-    ColorButton* m_settingsButton = nullptr;
-    ColorButton* m_receiptOnly = nullptr;
-    ColorButton* m_exit = nullptr;
-    ColorButton* m_change = nullptr;
-    ColorButton* m_receipt = nullptr;
-    QLabel* m_picture = nullptr;
-    QLabel* m_passwordLabel = nullptr;
-    QTimer* m_flashTimer = nullptr;
-    QTimer* m_orderInboxTimer = nullptr;
     QImage m_receiptPicture;
 };
