@@ -1,0 +1,295 @@
+#include "platform/CupsClient.h"
+
+#include <cups/cups.h>
+#include <memory>
+#include <vector>
+
+namespace {
+struct DestDeleter
+{
+    void operator()(cups_dest_t* d) const { cupsFreeDests(1, d); }
+};
+struct InfoDeleter
+{
+    void operator()(cups_dinfo_t* i) const { cupsFreeDestInfo(i); }
+};
+struct IppDeleter
+{
+    void operator()(ipp_t* i) const { ippDelete(i); }
+};
+using DestPtr = std::unique_ptr<cups_dest_t, DestDeleter>;
+using InfoPtr = std::unique_ptr<cups_dinfo_t, InfoDeleter>;
+using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
+
+QString technical()
+{
+    return QString::fromUtf8(cupsLastErrorString());
+}
+
+// libcups talks to "localhost" only when it found no local CUPS socket: then no print
+// system is installed and there simply is no printer.
+bool printSystemMissing()
+{
+    return QString::fromUtf8(cupsServer()) == u"localhost";
+}
+
+bool isConnectionError(ipp_status_t status)
+{
+    return status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL ||
+           status == IPP_STATUS_ERROR_DEVICE;
+}
+
+bool serverAnswers()
+{
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                5000, nullptr);
+    if (!http)
+        return false;
+    httpClose(http);
+    return true;
+}
+
+QString unreachableText()
+{
+    return QStringLiteral("Das Drucksystem (CUPS) antwortet nicht.");
+}
+
+QString submitErrorText(ipp_status_t status, const QString& printer)
+{
+    switch (status) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        return QStringLiteral("Der Drucker „%1“ nimmt zurzeit keine Druckaufträge an.")
+            .arg(printer);
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        return QStringLiteral("Der Drucker „%1“ ist im Drucksystem nicht eingerichtet.")
+            .arg(printer);
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+        return QStringLiteral("Das Drucksystem lässt diesen Benutzer nicht auf „%1“ drucken.")
+            .arg(printer);
+    default:
+        break;
+    }
+    if (isConnectionError(status))
+        return unreachableText();
+    return QStringLiteral("Der Drucker „%1“ hat den Auftrag nicht angenommen.").arg(printer);
+}
+
+PrintJobResult failed(ipp_status_t status, const QString& printer, const QString& title)
+{
+    PrintJobResult r;
+    r.errorGerman = QStringLiteral("„%1“ wurde nicht gedruckt: %2 (%3)")
+                        .arg(title, submitErrorText(status, printer), technical());
+    return r;
+}
+
+DestPtr namedDest(const QString& name)
+{
+    return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT,
+                                    name.isEmpty() ? nullptr : name.toUtf8().constData(), nullptr));
+}
+
+PaperGeometry paperOfDest(cups_dest_t* dest)
+{
+    InfoPtr info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest));
+    cups_size_t size{};
+    if (!info || !cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info.get(), 0, &size))
+        return PaperGeometry::receiptRoll();
+    // cups_size_t is in hundredths of a millimetre.
+    PaperGeometry paper;
+    paper.paperWidth = size.width / 100.0;
+    paper.printableLeft = size.left / 100.0;
+    paper.printableWidth = (size.width - size.left - size.right) / 100.0;
+    paper.topMargin = size.top / 100.0;
+    paper.bottomMargin = size.bottom / 100.0;
+    if (paper.paperWidth <= 0 || paper.printableWidth <= 0 || paper.printableLeft < 0 ||
+        paper.topMargin < 0 || paper.bottomMargin < 0)
+        return PaperGeometry::receiptRoll();
+    return paper;
+}
+
+// The "media" option naming a page of the given size, when the printer knows one.
+QByteArray mediaFor(const QString& printer, double width, double length)
+{
+    if (width <= 0 || length <= 0)
+        return {};
+    DestPtr dest = namedDest(printer);
+    if (!dest)
+        return {};
+    InfoPtr info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
+    cups_size_t size{};
+    if (!info ||
+        !cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest.get(), info.get(), int(width * 100),
+                                int(length * 100), CUPS_MEDIA_FLAGS_DEFAULT, &size))
+        return {};
+    return QByteArray(size.media);
+}
+
+PrintJobState stateFrom(int state, bool printerStopped)
+{
+    switch (state) {
+    case IPP_JSTATE_PENDING:
+        return printerStopped ? PrintJobState::Stopped : PrintJobState::Pending;
+    case IPP_JSTATE_HELD:
+        return PrintJobState::Held;
+    case IPP_JSTATE_PROCESSING:
+        return printerStopped ? PrintJobState::Stopped : PrintJobState::Processing;
+    case IPP_JSTATE_STOPPED:
+        return PrintJobState::Stopped;
+    case IPP_JSTATE_CANCELED:
+        return PrintJobState::Canceled;
+    case IPP_JSTATE_ABORTED:
+        return PrintJobState::Aborted;
+    case IPP_JSTATE_COMPLETED:
+        return PrintJobState::Completed;
+    default:
+        return PrintJobState::Unknown;
+    }
+}
+
+IppPtr ask(ipp_op_t operation, const char* uriName, const char* uri,
+           const std::vector<const char*>& attributes)
+{
+    ipp_t* request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, uriName, nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(attributes.size()), nullptr, attributes.data());
+    IppPtr response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+        return nullptr;
+    return response;
+}
+
+// A job waits in the queue of a stopped (disabled, faulty) printer as "pending"; only the
+// printer tells that it will not move on its own.
+bool printerStopped(ipp_t* jobAttributes)
+{
+    ipp_attribute_t* reasons =
+        ippFindAttribute(jobAttributes, "job-state-reasons", IPP_TAG_KEYWORD);
+    for (int i = 0; reasons && i < ippGetCount(reasons); ++i)
+        if (qstrcmp(ippGetString(reasons, i, nullptr), "printer-stopped") == 0)
+            return true;
+    ipp_attribute_t* printerUri = ippFindAttribute(jobAttributes, "job-printer-uri", IPP_TAG_URI);
+    if (!printerUri)
+        return false;
+    IppPtr printer = ask(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri",
+                         ippGetString(printerUri, 0, nullptr), {"printer-state"});
+    ipp_attribute_t* state =
+        printer ? ippFindAttribute(printer.get(), "printer-state", IPP_TAG_ENUM) : nullptr;
+    return state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+}
+} // namespace
+
+CupsClient::LookupResult CupsClient::defaultPrinter()
+{
+    LookupResult result;
+    DestPtr dest = namedDest(QString());
+    if (!dest) {
+        // libcups reports a server that does not answer as "no default destination".
+        if (!serverAnswers()) {
+            if (printSystemMissing())
+                return result;
+            result.lookup = Lookup::Unreachable;
+            result.errorGerman = unreachableText();
+            return result;
+        }
+        // No default: a single printer is the one to use (as a first printer becomes the
+        // default on other systems).
+        cups_dest_t* dests = nullptr;
+        const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+        if (count == 1)
+            dest = namedDest(QString::fromUtf8(dests[0].name));
+        cupsFreeDests(count, dests);
+        if (!dest)
+            return result;
+    }
+    result.lookup = Lookup::Found;
+    result.printer.name = QString::fromUtf8(dest->name);
+    result.printer.paper = paperOfDest(dest.get());
+    return result;
+}
+
+PaperGeometry CupsClient::paperOf(const QString& printerName)
+{
+    DestPtr dest = namedDest(printerName);
+    return dest ? paperOfDest(dest.get()) : PaperGeometry::receiptRoll();
+}
+
+PrintJobResult CupsClient::submit(const QString& printerName, const QString& title,
+                                  const QByteArray& data, const char* format, double mediaWidth,
+                                  double mediaLength)
+{
+    QString printer = printerName;
+    if (printer.isEmpty()) {
+        const LookupResult found = defaultPrinter();
+        if (found.lookup != Lookup::Found) {
+            PrintJobResult r;
+            r.errorGerman =
+                QStringLiteral("„%1“ wurde nicht gedruckt: %2")
+                    .arg(title, found.lookup == Lookup::Unreachable
+                                    ? found.errorGerman
+                                    : QStringLiteral("Es ist kein Drucker eingerichtet."));
+            return r;
+        }
+        printer = found.printer.name;
+    }
+    const QByteArray name = printer.toUtf8();
+    const QByteArray titleUtf8 = title.toUtf8();
+    const QByteArray media = mediaFor(printer, mediaWidth, mediaLength);
+    int optionCount = 0;
+    cups_option_t* options = nullptr;
+    if (!media.isEmpty())
+        optionCount = cupsAddOption("media", media.constData(), optionCount, &options);
+
+    http_t* http = CUPS_HTTP_DEFAULT;
+    const int jobId =
+        cupsCreateJob(http, name.constData(), titleUtf8.constData(), optionCount, options);
+    cupsFreeOptions(optionCount, options);
+    if (jobId <= 0)
+        return failed(cupsLastError(), printer, title);
+
+    ipp_status_t status = IPP_STATUS_OK;
+    if (cupsStartDocument(http, name.constData(), jobId, titleUtf8.constData(), format, 1) !=
+        HTTP_STATUS_CONTINUE) {
+        status = cupsLastError();
+    } else {
+        const bool written = cupsWriteRequestData(http, data.constData(), size_t(data.size())) ==
+                             HTTP_STATUS_CONTINUE;
+        // cupsFinishDocument also reads the server's answer to the started document, so
+        // it runs even when writing failed.
+        status = cupsFinishDocument(http, name.constData());
+        if (!written && status <= IPP_STATUS_OK_EVENTS_COMPLETE)
+            status = IPP_STATUS_ERROR_DEVICE;
+    }
+    if (status > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        PrintJobResult r = failed(status, printer, title);
+        // Nothing half-done stays in the queue.
+        cupsCancelJob2(http, name.constData(), jobId, 0);
+        return r;
+    }
+    PrintJobResult r;
+    r.ok = true;
+    r.jobId = jobId;
+    return r;
+}
+
+PrintJobState CupsClient::jobState(int jobId)
+{
+    if (jobId <= 0)
+        return PrintJobState::Unknown;
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/jobs/%d", jobId);
+    IppPtr job = ask(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", uri,
+                     {"job-state", "job-state-reasons", "job-printer-uri"});
+    ipp_attribute_t* state = job ? ippFindAttribute(job.get(), "job-state", IPP_TAG_ENUM) : nullptr;
+    if (!state)
+        return PrintJobState::Unknown;
+    const int value = ippGetInteger(state, 0);
+    const bool waiting = value == IPP_JSTATE_PENDING || value == IPP_JSTATE_PROCESSING;
+    return stateFrom(value, waiting && printerStopped(job.get()));
+}

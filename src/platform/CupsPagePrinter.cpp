@@ -1,0 +1,90 @@
+#include "platform/CupsPagePrinter.h"
+
+#include "platform/PdfPageRenderer.h"
+
+#include <QDir>
+
+CupsPagePrinter::CupsPagePrinter(const QString& pdfFolder, const Clock& clock)
+    : m_pdfFolder(pdfFolder, clock)
+{
+}
+
+const CupsClient::LookupResult& CupsPagePrinter::printerForDocument() const
+{
+    if (!m_printer)
+        m_printer = CupsClient::defaultPrinter();
+    return *m_printer;
+}
+
+double CupsPagePrinter::printableWidth() const
+{
+    const CupsClient::LookupResult& p = printerForDocument();
+    return p.lookup == CupsClient::Lookup::Found ? p.printer.paper.printableWidth
+                                                 : PaperGeometry::receiptRoll().printableWidth;
+}
+
+QString CupsPagePrinter::deviceName() const
+{
+    if (m_printer)
+        return m_printer->printer.name;
+    return CupsClient::defaultPrinter().printer.name;
+}
+
+PrintJobState CupsPagePrinter::jobState(int jobId) const
+{
+    return CupsClient::jobState(jobId);
+}
+
+PrintJobResult CupsPagePrinter::keepCopy(PrintJobResult result, const QByteArray& pdf,
+                                         const QString& documentName) const
+{
+    QString saveError;
+    if (const auto path = m_pdfFolder.save(pdf, documentName, &saveError)) {
+        result.pdfPath = *path;
+        result.errorGerman +=
+            QStringLiteral(" Eine Kopie liegt in „%1“.").arg(QDir::toNativeSeparators(*path));
+    } else {
+        result.errorGerman += u' ' + saveError;
+    }
+    return result;
+}
+
+PrintJobResult CupsPagePrinter::endDocument(const QString& documentName)
+{
+    const CupsClient::LookupResult printer = printerForDocument();
+    m_printer.reset();
+    const PageDocument document = takeDocument(documentName);
+    const PaperGeometry paper = printer.lookup == CupsClient::Lookup::Found
+                                    ? printer.printer.paper
+                                    : PaperGeometry::receiptRoll();
+    PrintJobResult result;
+    if (document.items.empty()) {
+        // Nothing drawn, nothing to print.
+        result.ok = true;
+        return result;
+    }
+    QString renderError;
+    const std::optional<QByteArray> pdf = PdfPageRenderer::render(document, paper, &renderError);
+    if (!pdf) {
+        result.errorGerman = renderError;
+        return result;
+    }
+    switch (printer.lookup) {
+    case CupsClient::Lookup::NoPrinter: {
+        if (const auto path = m_pdfFolder.save(*pdf, documentName, &result.errorGerman)) {
+            result.ok = true;
+            result.pdfPath = *path;
+        }
+        return result;
+    }
+    case CupsClient::Lookup::Unreachable:
+        result.errorGerman =
+            QStringLiteral("„%1“ wurde nicht gedruckt: %2").arg(documentName, printer.errorGerman);
+        return keepCopy(result, *pdf, documentName);
+    case CupsClient::Lookup::Found:
+        break;
+    }
+    result = CupsClient::submit(printer.printer.name, documentName, *pdf, "application/pdf",
+                                paper.paperWidth, PdfPageRenderer::pageLength(document, paper));
+    return result.ok ? result : keepCopy(result, *pdf, documentName);
+}

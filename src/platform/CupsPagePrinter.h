@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/CupsClient.h"
+#include "platform/DocumentPagePrinter.h"
+#include "platform/PdfFolder.h"
+
+#include <optional>
+
+// The page printer on the system's default printer through CUPS. Each document is
+// rendered as a PDF on a roll page (the printer's paper width, as long as the document)
+// with the fonts it was measured with, and submitted as one job; the job id is kept in
+// the result. Without any printer set up, each document is saved in the PDF folder
+// instead (result ok, pdfPath set). When the printer refuses a document, the result says
+// so and a copy is saved in the PDF folder: nothing printed is lost.
+class CupsPagePrinter final : public DocumentPagePrinter
+{
+public:
+    CupsPagePrinter(const QString& pdfFolder, const Clock& clock);
+
+    // Of the printer that will receive the open document.
+    double printableWidth() const override;
+    PrintJobResult endDocument(const QString& documentName) override;
+    QString deviceName() const override;
+    PrintJobState jobState(int jobId) const override;
+
+    // Where documents go without a printer.
+    const QString& pdfFolder() const { return m_pdfFolder.path(); }
+
+private:
+    // The printer is looked up once per document, at its first need, so that one document
+    // is measured and printed for the same paper.
+    const CupsClient::LookupResult& printerForDocument() const;
+    PrintJobResult keepCopy(PrintJobResult result, const QByteArray& pdf,
+                            const QString& documentName) const;
+
+    PdfFolder m_pdfFolder;
+    mutable std::optional<CupsClient::LookupResult> m_printer;
+};

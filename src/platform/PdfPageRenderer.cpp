@@ -1,0 +1,98 @@
+#include "platform/PdfPageRenderer.h"
+
+#include "platform/PrintFont.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Receipt printers print at 203 dpi; pictures are stored at a little more than that, so
+// a large photo does not make every voucher a large file.
+constexpr double kPictureDotsPerMm = 300 / 25.4;
+constexpr double kPointsPerMm = 72 / 25.4;
+
+double dots(double mm)
+{
+    return mm * PrintFont::kDotsPerMm;
+}
+
+void drawPicture(QPainter& painter, const PagePicture& picture, double left, double top)
+{
+    if (picture.image.isNull() || picture.width <= 0 || picture.height <= 0)
+        return;
+    const QRectF target(dots(left + picture.x), dots(top + picture.y), dots(picture.width),
+                        dots(picture.height));
+    const QSize stored(std::max(1, int(std::ceil(picture.width * kPictureDotsPerMm))),
+                       std::max(1, int(std::ceil(picture.height * kPictureDotsPerMm))));
+    const QImage image =
+        picture.image.width() > stored.width() || picture.image.height() > stored.height()
+            ? picture.image.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            : picture.image;
+    painter.drawImage(target, image);
+}
+
+void drawText(QPainter& painter, const PageText& text, double left, double top)
+{
+    const QFont font = PrintFont::font(text.fontName, text.fontSize, text.bold);
+    painter.setFont(font);
+    const QPointF baseline(dots(left + text.x), dots(top + text.y + PrintFont::ascent(font)));
+    painter.drawText(baseline, text.text);
+}
+} // namespace
+
+QSize PdfPageRenderer::pageSizePoints(const PageDocument& document, const PaperGeometry& paper)
+{
+    const double content =
+        std::clamp(document.contentBottom() + kTail, kShortestPage, kLongestPage);
+    const double length = paper.topMargin + content + paper.bottomMargin;
+    return QSize(std::max(1, qRound(paper.paperWidth * kPointsPerMm)),
+                 int(std::ceil(length * kPointsPerMm)));
+}
+
+double PdfPageRenderer::pageLength(const PageDocument& document, const PaperGeometry& paper)
+{
+    return pageSizePoints(document, paper).height() / kPointsPerMm;
+}
+
+std::optional<QByteArray> PdfPageRenderer::render(const PageDocument& document,
+                                                  const PaperGeometry& paper, QString* errorGerman)
+{
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    const double length = pageLength(document, paper);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(PrintFont::kDotsPerInch);
+        writer.setCreator(QStringLiteral("TOVI-Kasse"));
+        writer.setTitle(document.name);
+        const QPageSize size(pageSizePoints(document, paper), QString(), QPageSize::ExactMatch);
+        writer.setPageLayout(
+            QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            if (errorGerman)
+                *errorGerman = QStringLiteral("Das Druckbild von „%1“ konnte nicht erzeugt werden.")
+                                   .arg(document.name);
+            return std::nullopt;
+        }
+        const double left = paper.printableLeft;
+        const double top = paper.topMargin;
+        painter.setClipRect(QRectF(dots(left), dots(top), dots(paper.printableWidth),
+                                   dots(length - top - paper.bottomMargin)));
+        painter.setPen(Qt::black);
+        for (const PageItem& item : document.items) {
+            if (const auto* t = std::get_if<PageText>(&item))
+                drawText(painter, *t, left, top);
+            else if (const auto* p = std::get_if<PagePicture>(&item))
+                drawPicture(painter, *p, left, top);
+        }
+        painter.end();
+    }
+    return pdf;
+}

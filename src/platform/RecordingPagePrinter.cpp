@@ -1,0 +1,37 @@
+#include "platform/RecordingPagePrinter.h"
+
+double RecordingPagePrinter::textWidth(const QString& text) const
+{
+    ++m_widthCalls;
+    if (m_width)
+        return m_width(text, fontSize(), fontBold());
+    return DocumentPagePrinter::textWidth(text);
+}
+
+bool RecordingPagePrinter::drawPicture(const QImage& picture, double x, double y, double width,
+                                       double height)
+{
+    const bool drawn = DocumentPagePrinter::drawPicture(picture, x, y, width, height);
+    if (!drawn)
+        ++m_failedPictures;
+    return drawn;
+}
+
+PrintJobResult RecordingPagePrinter::endDocument(const QString& documentName)
+{
+    m_documents.push_back(takeDocument(documentName));
+    if (!m_queued.empty()) {
+        const PrintJobResult result = m_queued.front();
+        m_queued.erase(m_queued.begin());
+        return result;
+    }
+    PrintJobResult result;
+    result.ok = true;
+    result.jobId = m_nextJobId++;
+    return result;
+}
+
+PrintJobState RecordingPagePrinter::jobState(int jobId) const
+{
+    return m_states.value(jobId, PrintJobState::Completed);
+}

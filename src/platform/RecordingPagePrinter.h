@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/DocumentPagePrinter.h"
+
+#include <QHash>
+#include <functional>
+#include <vector>
+
+// A page printer for tests: keeps every document with everything drawn on it. Texts are
+// measured like the real printer does unless a test sets its own width function.
+class RecordingPagePrinter final : public DocumentPagePrinter
+{
+public:
+    using WidthFunction = std::function<double(const QString& text, double points, bool bold)>;
+
+    explicit RecordingPagePrinter(double printableWidth = 72.0) : m_printableWidth(printableWidth)
+    {
+    }
+
+    void setPrintableWidth(double mm) { m_printableWidth = mm; }
+    void setTextWidthFunction(WidthFunction f) { m_width = std::move(f); }
+    void setDeviceName(const QString& name) { m_deviceName = name; }
+    // The results of the next endDocument() calls, in order; afterwards each document
+    // succeeds with the next job id.
+    void queueResult(const PrintJobResult& result) { m_queued.push_back(result); }
+    void setJobState(int jobId, PrintJobState state) { m_states.insert(jobId, state); }
+
+    double textWidth(const QString& text) const override;
+    double printableWidth() const override { return m_printableWidth; }
+    PrintJobResult endDocument(const QString& documentName) override;
+    QString deviceName() const override { return m_deviceName; }
+    // Completed for every job unless a test set another state.
+    PrintJobState jobState(int jobId) const override;
+
+    // Every ended document, oldest first.
+    const std::vector<PageDocument>& documents() const { return m_documents; }
+    // What has been drawn since the last endDocument().
+    const PageDocument& openDocument() const { return currentDocument(); }
+    int textWidthCalls() const { return m_widthCalls; }
+    int failedPictureCalls() const { return m_failedPictures; }
+
+    bool drawPicture(const QImage& picture, double x, double y, double width,
+                     double height) override;
+
+private:
+    double m_printableWidth;
+    WidthFunction m_width;
+    QString m_deviceName = QStringLiteral("Testdrucker");
+    std::vector<PrintJobResult> m_queued;
+    QHash<int, PrintJobState> m_states;
+    std::vector<PageDocument> m_documents;
+    int m_nextJobId = 1;
+    mutable int m_widthCalls = 0;
+    int m_failedPictures = 0;
+};

@@ -1,0 +1,85 @@
+#include "printing/PrintReceipt.h"
+
+#include "platform/PagePrinter.h"
+#include "platform/Regional.h"
+#include "printing/ReceiptPicture.h"
+
+#include <cmath>
+
+namespace {
+const QString kFontName = QStringLiteral("Arial");
+const QString kRule = QString(47, u'*');
+constexpr double kLineStep = 5;
+
+void printAt(PagePrinter& printer, double x, double y, const QString& text)
+{
+    printer.setCurrentX(x);
+    printer.setCurrentY(y);
+    printer.printText(text);
+}
+} // namespace
+
+double Receipt::quantity(const QString& quantityText)
+{
+    const std::optional<double> q = Regional::toNumber(quantityText.trimmed());
+    return q && std::isfinite(*q) ? *q : 0;
+}
+
+double Receipt::lineAmount(const Article& article, const QString& quantityText)
+{
+    const std::optional<double> price = Regional::toNumber(article.price.trimmed());
+    const double amount = (price && std::isfinite(*price) ? *price : 0) * quantity(quantityText);
+    return std::isfinite(amount) ? amount : 0;
+}
+
+PrintJobResult PrintReceipt(PagePrinter& printer,
+                            const std::array<QString, ArticleTable::kSlots>& quantities,
+                            const ArticleTable& articles, const QImage& picture,
+                            const QString& rollWidthSetting, const QDateTime& now)
+{
+    printer.setFontName(kFontName);
+    ReceiptPicture::draw(printer, picture, rollWidthSetting);
+    const double width = printer.printableWidth();
+
+    printer.setFontSize(13);
+    printer.setFontBold(false);
+    const QString heading = QStringLiteral("Quittung");
+    const double headingX = (width - printer.textWidth(heading)) / 2;
+    printer.setFontBold(true);
+    printAt(printer, headingX, 17, heading);
+
+    printer.setFontSize(8);
+    printer.setFontBold(false);
+    printAt(printer, 4, 24,
+            QStringLiteral("Datum / Zeit:   ") + Regional::shortDate(now.date()) +
+                QStringLiteral("   ") + Regional::longTime(now.time()));
+
+    printer.setFontSize(10);
+    printAt(printer, 4, 27, kRule);
+
+    double y = 30;
+    double total = 0;
+    for (int slot = 1; slot <= ArticleTable::kSlots; ++slot) {
+        const QString& quantityText = quantities[size_t(slot - 1)];
+        if (Receipt::quantity(quantityText) <= 0)
+            continue;
+        const Article& article = articles[slot];
+        printer.setFontSize(10);
+        printAt(printer, 5, y, quantityText);
+        printAt(printer, 10, y, QStringLiteral("x ") + article.name);
+        const double amount = Receipt::lineAmount(article, quantityText);
+        const QString amountText = Regional::formatMoney(amount);
+        printAt(printer, width - printer.textWidth(amountText) - 5, y, amountText);
+        total += amount;
+        y += kLineStep;
+    }
+    printAt(printer, 4, y, kRule);
+
+    printer.setFontSize(11);
+    const QString totalText = QStringLiteral("Total:         ") + Regional::formatMoney(total);
+    const double totalX = width - printer.textWidth(totalText) - 6;
+    printer.setFontBold(true);
+    printAt(printer, totalX, y + 2, totalText);
+    printAt(printer, 4, y + 7, QStringLiteral("Vielen Dank"));
+    return printer.endDocument(QStringLiteral("Quittung"));
+}

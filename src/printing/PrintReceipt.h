@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/ArticleTable.h"
+#include "platform/PrintJob.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <array>
+
+class PagePrinter;
+
+namespace Receipt {
+// The quantity of a slot as a number; 0 when the text is not a number.
+double quantity(const QString& quantityText);
+// Price × quantity; a price that is not a number counts as 0, as in the order's total.
+double lineAmount(const Article& article, const QString& quantityText);
+} // namespace Receipt
+
+// Prints the customer receipt for an order as one document titled "Quittung": picture,
+// "Quittung", date and time, a rule of asterisks, one line per slot with a quantity above
+// 0 (quantity text, "x " and the name, the amount right-aligned), a rule, the total and
+// "Vielen Dank". `quantities` holds the texts of the quantity fields, slot n at index
+// n - 1. The printer is left with bold on.
+PrintJobResult PrintReceipt(PagePrinter& printer,
+                            const std::array<QString, ArticleTable::kSlots>& quantities,
+                            const ArticleTable& articles, const QImage& picture,
+                            const QString& rollWidthSetting, const QDateTime& now);

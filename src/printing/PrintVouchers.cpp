@@ -1,0 +1,125 @@
+#include "printing/PrintVouchers.h"
+
+#include "platform/PagePrinter.h"
+#include "platform/Regional.h"
+#include "printing/ReceiptPicture.h"
+
+#include <cmath>
+
+namespace {
+const QString kFontName = QStringLiteral("Arial");
+constexpr double kSmallestReducedSize = 4.0;
+
+struct Reduction
+{
+    qsizetype longestName; // applies to names up to this length
+    double points;
+};
+constexpr Reduction kReductions[] = {{15, 0}, {18, 5}, {20, 8}};
+constexpr double kLongNameReduction = 10;
+
+double numberOr(const QString& text, const QString& firstRun)
+{
+    const std::optional<double> v = Regional::toNumber(text.trimmed());
+    if (v && std::isfinite(*v))
+        return *v;
+    return Regional::toNumberOr0(firstRun);
+}
+
+double fontSizeOr(const QString& text, const QString& firstRun)
+{
+    const double size = numberOr(text, firstRun);
+    return size > 0 ? size : Regional::toNumberOr0(firstRun);
+}
+
+struct Placed
+{
+    double fontSize;
+    double x;
+    double y;
+};
+
+Placed place(const VoucherElement& stored, const VoucherElement& firstRun)
+{
+    return {fontSizeOr(stored.fontSize, firstRun.fontSize), numberOr(stored.x, firstRun.x),
+            numberOr(stored.y, firstRun.y)};
+}
+
+void printAt(PagePrinter& printer, const Placed& at, const QString& text)
+{
+    printer.setFontSize(at.fontSize);
+    printer.setCurrentX(at.x);
+    printer.setCurrentY(at.y);
+    printer.printText(text);
+}
+} // namespace
+
+VoucherLayout Voucher::firstRunLayout()
+{
+    VoucherLayout l;
+    l.name = {QStringLiteral("27"), QStringLiteral("0"), QStringLiteral("25")};
+    l.price = {QStringLiteral("12"), QStringLiteral("30"), QStringLiteral("37")};
+    l.date = {QStringLiteral("10"), QStringLiteral("52"), QStringLiteral("38")};
+    l.id = {QStringLiteral("4"), QStringLiteral("61"), QStringLiteral("15")};
+    l.headerLines[0] = {QStringLiteral("a Märkle für .."),
+                        {QStringLiteral("12"), QStringLiteral("0"), QStringLiteral("18")}};
+    l.headerLines[1] = {QStringLiteral("by Wendrich"),
+                        {QStringLiteral("7"), QStringLiteral("0"), QStringLiteral("40")}};
+    l.headerLines[2] = {QString(),
+                        {QStringLiteral("7"), QStringLiteral("60"), QStringLiteral("20")}};
+    l.rollWidth = QStringLiteral("70");
+    return l;
+}
+
+double Voucher::nameFontSize(double configuredSize, qsizetype nameLength)
+{
+    double reduction = kLongNameReduction;
+    for (const Reduction& r : kReductions) {
+        if (nameLength <= r.longestName) {
+            reduction = r.points;
+            break;
+        }
+    }
+    const double size = configuredSize - reduction;
+    return size > 0 ? size : std::min(configuredSize, kSmallestReducedSize);
+}
+
+double Voucher::centredX(double printableWidth, double textWidth)
+{
+    // nearbyint rounds halves to even in the default rounding mode.
+    const double wholeMm = std::nearbyint(printableWidth - textWidth);
+    return std::trunc(wholeMm / 2);
+}
+
+QString Voucher::documentName(qint64 voucherNumber)
+{
+    return QStringLiteral("Bon ") + QString::number(voucherNumber);
+}
+
+PrintJobResult PrintVouchers(PagePrinter& printer, const VoucherLayout& layout,
+                             const QString& articleName, const QString& priceText,
+                             qint64 voucherNumber, const QDate& date, const QImage& picture)
+{
+    const VoucherLayout firstRun = Voucher::firstRunLayout();
+    printer.setFontName(kFontName);
+    // A receipt leaves bold on; vouchers always come out regular.
+    printer.setFontBold(false);
+    ReceiptPicture::draw(printer, picture, layout.rollWidth);
+
+    for (size_t i = 0; i < layout.headerLines.size(); ++i)
+        printAt(printer, place(layout.headerLines[i].format, firstRun.headerLines[i].format),
+                layout.headerLines[i].text);
+
+    const Placed name = place(layout.name, firstRun.name);
+    printer.setFontSize(Voucher::nameFontSize(name.fontSize, articleName.size()));
+    const double nameWidth = printer.textWidth(articleName);
+    printer.setCurrentX(Voucher::centredX(printer.printableWidth(), nameWidth));
+    printer.setCurrentY(name.y);
+    printer.printText(articleName);
+
+    printAt(printer, place(layout.price, firstRun.price), priceText + QStringLiteral(" €"));
+    printAt(printer, place(layout.id, firstRun.id),
+            QStringLiteral("Bon: ") + QString::number(voucherNumber));
+    printAt(printer, place(layout.date, firstRun.date), Regional::shortDate(date));
+    return printer.endDocument(Voucher::documentName(voucherNumber));
+}

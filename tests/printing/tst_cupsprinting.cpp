@@ -1,0 +1,283 @@
+// Printing through a real CUPS daemon (a private one, see PrivateCups.h): what arrives at
+// the printer's backend, what the print system reports, and what happens without one.
+#include "PrivateCups.h"
+#include "checkout/CashDrawer.h"
+#include "platform/Clock.h"
+#include "platform/CupsPagePrinter.h"
+#include "platform/CupsRawSpooler.h"
+#include "platform/PrintFont.h"
+#include "printing/PrintVouchers.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <cups/cups.h>
+
+namespace {
+const QString kQueue = QStringLiteral("Bondrucker");
+const QDate kDate(2025, 4, 29);
+constexpr double kPointsPerMm = 72 / 25.4;
+
+struct Word
+{
+    QString text;
+    double xMin, yMin, xMax, yMax; // millimetres from the page's top-left corner
+};
+
+struct PdfText
+{
+    double pageWidth = 0; // millimetres
+    double pageHeight = 0;
+    std::vector<Word> words;
+
+    std::optional<Word> find(const QString& text) const
+    {
+        for (const Word& w : words)
+            if (w.text == text)
+                return w;
+        return std::nullopt;
+    }
+};
+
+// The words of a PDF with their boxes, as poppler's pdftotext -bbox sees them.
+std::optional<PdfText> wordsOf(const QByteArray& pdf, const QString& folder)
+{
+    const QString pdfPath = QDir(folder).filePath("doc.pdf");
+    const QString htmlPath = QDir(folder).filePath("doc.html");
+    QFile out(pdfPath);
+    if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size())
+        return std::nullopt;
+    out.close();
+    QProcess p;
+    p.start("pdftotext", {"-bbox", pdfPath, htmlPath});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        return std::nullopt;
+    QFile html(htmlPath);
+    if (!html.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString text = QString::fromUtf8(html.readAll());
+    PdfText result;
+    static const QRegularExpression page(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
+    const auto pm = page.match(text);
+    if (!pm.hasMatch())
+        return std::nullopt;
+    result.pageWidth = pm.captured(1).toDouble() / kPointsPerMm;
+    result.pageHeight = pm.captured(2).toDouble() / kPointsPerMm;
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">([^<]*)</word>)re");
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        result.words.push_back({m.captured(5), m.captured(1).toDouble() / kPointsPerMm,
+                                m.captured(2).toDouble() / kPointsPerMm,
+                                m.captured(3).toDouble() / kPointsPerMm,
+                                m.captured(4).toDouble() / kPointsPerMm});
+    }
+    return result;
+}
+
+PrintJobState waitForState(const PagePrinter& printer, int jobId, PrintJobState wanted)
+{
+    PrintJobState state = PrintJobState::Unknown;
+    const QDeadlineTimer deadline(20000);
+    do {
+        state = printer.jobState(jobId);
+        if (state == wanted)
+            break;
+        QThread::msleep(50);
+    } while (!deadline.hasExpired());
+    return state;
+}
+} // namespace
+
+class TestCupsPrinting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void drawerKickArrivesByteForByte();
+    void voucherArrivesAsPdfWithItsLayout();
+    void jobStatesFollowThePrinter();
+    void refusedJobsAreReportedAndKept();
+    void withoutPrinterDocumentsAreSavedAsPdf();
+    void silentPrintSystemIsReported();
+
+private:
+    PrivateCups m_cups;
+    QTemporaryDir m_work;
+    FakeClock m_clock{QDateTime(kDate, QTime(16, 13, 42, 5))};
+    QString pdfFolder() const { return m_work.filePath("Druckausgabe"); }
+};
+
+void TestCupsPrinting::initTestCase()
+{
+    if (!PrivateCups::cupsdInstalled())
+        QSKIP("cupsd is not installed");
+    QVERIFY2(m_cups.start(), qPrintable(m_cups.lastError()));
+    QVERIFY2(m_cups.addCaptureQueue(kQueue), qPrintable(m_cups.lastError()));
+}
+
+void TestCupsPrinting::drawerKickArrivesByteForByte()
+{
+    CupsPagePrinter printer(pdfFolder(), m_clock);
+    QCOMPARE(printer.deviceName(), kQueue);
+    CupsRawSpooler spooler;
+    const auto result = OpenCashDrawer("0", spooler, printer.deviceName());
+    QVERIFY(result.has_value());
+    QVERIFY2(result->ok, qPrintable(result->errorGerman));
+    QVERIFY(result->jobId > 0);
+    const auto job = m_cups.waitForJob(kQueue, result->jobId);
+    QVERIFY2(job, qPrintable(m_cups.errorLog()));
+    QCOMPARE(job->title, QStringLiteral("KassenLade"));
+    QCOMPARE(job->data, QByteArray::fromHex("1b70006464"));
+    QCOMPARE(job->contentType, QStringLiteral("application/vnd.cups-raw"));
+}
+
+void TestCupsPrinting::voucherArrivesAsPdfWithItsLayout()
+{
+    CupsPagePrinter printer(pdfFolder(), m_clock);
+    const QString name = QStringLiteral("Apfelschorle");
+    const PrintJobResult result =
+        PrintVouchers(printer, Voucher::firstRunLayout(), name, "2,50", 42, kDate, QImage());
+    QVERIFY2(result.ok, qPrintable(result.errorGerman));
+    QVERIFY(result.jobId > 0);
+    QVERIFY(result.pdfPath.isEmpty());
+    const auto job = m_cups.waitForJob(kQueue, result.jobId);
+    QVERIFY2(job, qPrintable(m_cups.errorLog()));
+    QCOMPARE(job->title, QStringLiteral("Bon 42"));
+    QVERIFY(job->data.startsWith("%PDF"));
+
+    const auto pdf = wordsOf(job->data, m_work.path());
+    QVERIFY(pdf);
+    // The printer tells nothing about its paper: an 80 mm roll, 72 mm printable from 4 mm.
+    QVERIFY(qAbs(pdf->pageWidth - 80) < 0.1);
+    const double left = 4;
+    const double nameWidth = PrintFont::textWidth(PrintFont::font("Arial", 27, false), name);
+    const struct
+    {
+        const char* word;
+        double x, y;
+    } expected[] = {
+        {"a", 0, 18},     {"by", 0, 40},    {"Apfelschorle", Voucher::centredX(72, nameWidth), 25},
+        {"2,50", 30, 37}, {"Bon:", 61, 15}, {"29.04.2025", 52, 38}};
+    double lowest = 0;
+    for (const auto& e : expected) {
+        const auto w = pdf->find(QString::fromUtf8(e.word));
+        QVERIFY2(w, e.word);
+        const QByteArray where = QByteArray(e.word) + " at " + QByteArray::number(w->xMin - left) +
+                                 ", " + QByteArray::number(w->yMin);
+        QVERIFY2(qAbs(w->xMin - (left + e.x)) <= 0.5, where.constData());
+        QVERIFY2(qAbs(w->yMin - e.y) <= 0.5, where.constData());
+        lowest = std::max(lowest, w->yMax);
+    }
+    // What was measured is what was printed.
+    const Word printedName = *pdf->find(name);
+    QVERIFY2(qAbs((printedName.xMax - printedName.xMin) - nameWidth) <= 0.5,
+             qPrintable(QString::number(printedName.xMax - printedName.xMin)));
+    // The page is as long as the voucher: nothing cut off, no metre of blank paper.
+    QVERIFY2(pdf->pageHeight >= lowest && pdf->pageHeight < lowest + 5,
+             qPrintable(QString::number(pdf->pageHeight)));
+}
+
+void TestCupsPrinting::jobStatesFollowThePrinter()
+{
+    CupsPagePrinter printer(pdfFolder(), m_clock);
+    const PrintJobResult done =
+        PrintVouchers(printer, Voucher::firstRunLayout(), "Bier", "3", 43, kDate, QImage());
+    QVERIFY2(done.ok, qPrintable(done.errorGerman));
+    QCOMPARE(waitForState(printer, done.jobId, PrintJobState::Completed), PrintJobState::Completed);
+
+    // A stopped printer keeps the job; it comes out once the printer runs again.
+    QVERIFY2(m_cups.setEnabled(kQueue, false), qPrintable(m_cups.lastError()));
+    const PrintJobResult held =
+        PrintVouchers(printer, Voucher::firstRunLayout(), "Bier", "3", 44, kDate, QImage());
+    QVERIFY2(held.ok, qPrintable(held.errorGerman));
+    QCOMPARE(printer.jobState(held.jobId), PrintJobState::Stopped);
+    QVERIFY(PrintJobStates::hasFailed(printer.jobState(held.jobId)));
+    const PrintJobResult cancelled =
+        PrintVouchers(printer, Voucher::firstRunLayout(), "Bier", "3", 45, kDate, QImage());
+    QVERIFY(cancelled.ok);
+    QVERIFY(cupsCancelJob2(CUPS_HTTP_DEFAULT, kQueue.toUtf8(), cancelled.jobId, 0) ==
+            IPP_STATUS_OK);
+    QCOMPARE(printer.jobState(cancelled.jobId), PrintJobState::Canceled);
+    QVERIFY2(m_cups.setEnabled(kQueue, true), qPrintable(m_cups.lastError()));
+    QCOMPARE(waitForState(printer, held.jobId, PrintJobState::Completed), PrintJobState::Completed);
+    QVERIFY(m_cups.waitForJob(kQueue, held.jobId));
+
+    QCOMPARE(printer.jobState(999999), PrintJobState::Unknown);
+}
+
+void TestCupsPrinting::refusedJobsAreReportedAndKept()
+{
+    QVERIFY2(m_cups.setAccepting(kQueue, false), qPrintable(m_cups.lastError()));
+    CupsPagePrinter printer(pdfFolder(), m_clock);
+    const PrintJobResult voucher =
+        PrintVouchers(printer, Voucher::firstRunLayout(), "Bier", "3", 46, kDate, QImage());
+    CupsRawSpooler spooler;
+    const auto kick = OpenCashDrawer("0", spooler, kQueue);
+    QVERIFY2(m_cups.setAccepting(kQueue, true), qPrintable(m_cups.lastError()));
+
+    QVERIFY(!voucher.ok);
+    QCOMPARE(voucher.jobId, 0);
+    QVERIFY2(voucher.errorGerman.contains("nimmt zurzeit keine Druckaufträge an"),
+             qPrintable(voucher.errorGerman));
+    QVERIFY2(voucher.errorGerman.contains("„Bon 46“"), qPrintable(voucher.errorGerman));
+    // Nothing is lost: the voucher lies in the PDF folder and the message says where.
+    QVERIFY(QFile::exists(voucher.pdfPath));
+    QVERIFY(voucher.pdfPath.startsWith(pdfFolder()));
+    QVERIFY(voucher.errorGerman.contains(QDir::toNativeSeparators(voucher.pdfPath)));
+
+    QVERIFY(kick && !kick->ok);
+    QVERIFY2(kick->errorGerman.contains("KassenLade"), qPrintable(kick->errorGerman));
+}
+
+void TestCupsPrinting::withoutPrinterDocumentsAreSavedAsPdf()
+{
+    QVERIFY2(m_cups.removeQueue(kQueue), qPrintable(m_cups.lastError()));
+    QTemporaryDir program;
+    const QString folder = program.filePath("Druckausgabe");
+    CupsPagePrinter printer(folder, m_clock);
+    QCOMPARE(printer.deviceName(), QString());
+    QCOMPARE(printer.printableWidth(), 72.0);
+    const PrintJobResult result =
+        PrintVouchers(printer, Voucher::firstRunLayout(), "Bier / Wein", "3", 47, kDate, QImage());
+    QVERIFY2(result.ok, qPrintable(result.errorGerman));
+    QCOMPARE(result.jobId, 0);
+    QCOMPARE(result.pdfPath, QDir(folder).filePath("2025-04-29_16-13-42-005_Bon 47.pdf"));
+    QFile saved(result.pdfPath);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const auto pdf = wordsOf(saved.readAll(), program.path());
+    QVERIFY(pdf && pdf->find("Bier"));
+    // A second document of the same moment does not replace the first.
+    const PrintJobResult again =
+        PrintVouchers(printer, Voucher::firstRunLayout(), "Bier", "3", 47, kDate, QImage());
+    QVERIFY(again.ok);
+    QVERIFY(again.pdfPath != result.pdfPath);
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
+
+    CupsRawSpooler spooler;
+    const auto kick = OpenCashDrawer("0", spooler, printer.deviceName());
+    QVERIFY(kick && !kick->ok);
+    QVERIFY2(kick->errorGerman.contains("kein Drucker eingerichtet"),
+             qPrintable(kick->errorGerman));
+    QVERIFY2(m_cups.addCaptureQueue(kQueue), qPrintable(m_cups.lastError()));
+}
+
+void TestCupsPrinting::silentPrintSystemIsReported()
+{
+    m_cups.stop();
+    CupsPagePrinter printer(pdfFolder(), m_clock);
+    const PrintJobResult result =
+        PrintVouchers(printer, Voucher::firstRunLayout(), "Bier", "3", 48, kDate, QImage());
+    QVERIFY(!result.ok);
+    QVERIFY2(result.errorGerman.contains("antwortet nicht"), qPrintable(result.errorGerman));
+    QVERIFY(QFile::exists(result.pdfPath));
+    QCOMPARE(printer.jobState(1), PrintJobState::Unknown);
+}
+
+QTEST_MAIN(TestCupsPrinting)
+#include "tst_cupsprinting.moc"
