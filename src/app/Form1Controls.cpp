@@ -73,6 +73,9 @@ void Form1Controls::buildKeyPages(QWidget* form)
         quantity->setText(QStringLiteral("0"));
         quantity->setAlignment(Qt::AlignCenter);
         quantity->setFont(arial(11.25));
+        // Typing is possible after a tap on the field, but no field grabs the focus (and
+        // shows a cursor) when the window opens.
+        quantity->setFocusPolicy(Qt::ClickFocus);
         quantity->setFixedSize(Twips::toPixels(MainLayout::kQuantityFieldWidth),
                                Twips::toPixels(MainLayout::kQuantityFieldHeight));
         quantities[slot - 1] = quantity;
