@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/OpenOrder.h"
+#include "checkout/SalesLedger.h"
+#include "settings/MainSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class CheckoutDevices;
+
+// A voucher or receipt that did not come out of the printer.
+struct FailedPrint
+{
+    enum class Kind { Voucher, Receipt };
+    Kind kind = Kind::Voucher;
+    int slot = 0;             // vouchers only
+    qint64 voucherNumber = 0; // vouchers only
+    std::array<QString, ArticleTable::kSlots> receiptQuantities; // receipts only
+    QString error;
+};
+
+// What a checkout did, for the main window to show.
+struct CheckoutOutcome
+{
+    enum class Status {
+        Completed,    // every unit booked
+        PartlyBooked, // some units booked, the rest stays in the order
+        NotBooked     // nothing booked, the order stays as it was
+    };
+    Status status = Status::NotBooked;
+    OrderUnits booked{};
+    OrderUnits notBooked{};
+    qint64 bookedUnits = 0;
+    // Total of the booked units, "#,##0.00 €"; what goes into the takings.
+    QString bookedTotalText;
+    std::vector<FailedPrint> failedPrints;
+    // German sentences for the cashier: what went wrong apart from printing.
+    QStringList problems;
+};
+
+// The road of one sale from "Bon drucken": protocol, drawer, one booking and one
+// voucher per unit in slot order, the voucher number, the receipt, the takings.
+// The window around it flashes the button, shows the totals, opens the change
+// calculator and clears the order.
+class Checkout
+{
+public:
+    Checkout(SalesLedger& ledger, CheckoutDevices& devices);
+
+    // `receiptSwitch`: the "Beleg" switch of the main window.
+    CheckoutOutcome complete(const OpenOrder& order, const MainSettings& settings,
+                             bool receiptSwitch);
+
+    // The receipt button: receipt protocol and receipt, nothing booked.
+    CheckoutOutcome receiptOnly(const OpenOrder& order, const MainSettings& settings);
+
+    // Prints again exactly the given vouchers and receipts (no booking); returns those
+    // that failed again.
+    std::vector<FailedPrint> reprint(const std::vector<FailedPrint>& failed,
+                                     const ArticleTable& articles);
+
+    // Rules of the switches in the settings.
+    static bool printsVouchers(const MainSettings& settings);
+    static bool wantsReceipt(const MainSettings& settings, bool receiptSwitch, qint64 units);
+
+    // German description of a failed print, naming the article and voucher number.
+    static QString describe(const FailedPrint& failed, const ArticleTable& articles);
+
+private:
+    static std::array<QString, ArticleTable::kSlots> quantityTexts(const OrderUnits& units);
+
+    SalesLedger& m_ledger;
+    CheckoutDevices& m_devices;
+};

@@ -1,0 +1,42 @@
+// Runs checkouts without end in the program folder given as argument, so that a test can
+// kill it at any moment like a power cut. Prints "ready" once it starts booking.
+#include "RecordingCheckoutDevices.h"
+#include "checkout/Checkout.h"
+#include "platform/Clock.h"
+#include "settings/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    const ProgramInfo program = ProgramInfo::forFolder(QString::fromLocal8Bit(argv[1]));
+    QDir(program.folder).mkpath(QStringLiteral("Protokolle"));
+    SettingsFile file(program);
+    if (!FileExists(file.IniPath()))
+        WriteDefaultSettings(file);
+    const MainSettings settings = LoadSettings(file).settings;
+    SystemClock clock;
+    SalesLedger ledger(file, clock);
+    ledger.load(settings);
+    RecordingCheckoutDevices devices;
+    Checkout checkout(ledger, devices);
+    OpenOrder::QuantityTexts quantities;
+    quantities.fill(QStringLiteral("0"));
+    quantities[1] = QStringLiteral("1");
+    quantities[4] = QStringLiteral("3");
+    const OpenOrder order(settings.articles, quantities);
+    std::puts("ready");
+    std::fflush(stdout);
+    for (;;) {
+        devices.events.clear();
+        const CheckoutOutcome out = checkout.complete(order, settings, true);
+        if (out.status != CheckoutOutcome::Status::Completed)
+            return 1;
+    }
+}
