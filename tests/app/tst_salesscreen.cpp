@@ -48,6 +48,7 @@ private slots:
     void typedQuantitiesAreChecked();
     void layoutFollowsTheWindow_data();
     void layoutFollowsTheWindow();
+    void tinyWindowAndBack();
     void pageSwitchKeepsQuantities();
     void flashEndsAfterTimer();
     void flashEndsWhileADialogIsOpen();
@@ -379,6 +380,18 @@ void TestSalesScreen::layoutFollowsTheWindow()
             QVERIFY2(a == b || !a->geometry().intersects(b->geometry()),
                      qPrintable(a->objectName() + QStringLiteral(" / ") + b->objectName()));
     }
+}
+
+void TestSalesScreen::tinyWindowAndBack()
+{
+    auto w = start();
+    const TwipRect normal = twipRect(w->articleKey(5));
+    w->resize(20, 20);
+    QTRY_COMPARE(w->size(), QSize(20, 20));
+    for (QWidget* child : w->findChildren<QWidget*>())
+        QVERIFY2(child->width() >= 0 && child->height() >= 0, qPrintable(child->objectName()));
+    w->resize(1024, 768);
+    QTRY_COMPARE(twipRect(w->articleKey(5)), normal);
 }
 
 void TestSalesScreen::pageSwitchKeepsQuantities()
