@@ -1,5 +1,7 @@
 #include "app/Form1.h"
 #include "platform/Clock.h"
+#include "platform/CupsPagePrinter.h"
+#include "platform/CupsRawSpooler.h"
 #include "platform/GermanTranslations.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/UserPrompts.h"
@@ -17,9 +19,14 @@ int main(int argc, char* argv[])
     QtUserPrompts prompts;
     AppServices services;
     services.program = ProgramInfo::fromApplication(arguments);
+    services.pdfFolder = services.program.pathOf(QStringLiteral("Druckausgabe"));
+    CupsPagePrinter printer(services.pdfFolder, clock);
+    CupsRawSpooler spooler;
     services.clock = &clock;
     services.launcher = &launcher;
     services.prompts = &prompts;
+    services.printer = &printer;
+    services.spooler = &spooler;
     services.exitProgram = [] { QCoreApplication::exit(0); };
 
     Form1 window(services);

@@ -5,7 +5,9 @@
 #include <functional>
 
 class Clock;
+class PagePrinter;
 class ProcessLauncher;
+class RawSpooler;
 class UserPrompts;
 
 // What the main window takes from its surroundings. main() passes the real services,
@@ -16,6 +18,11 @@ struct AppServices
     Clock* clock = nullptr;
     ProcessLauncher* launcher = nullptr;
     UserPrompts* prompts = nullptr;
+    // The receipt printer: documents and raw jobs (the drawer kick).
+    PagePrinter* printer = nullptr;
+    RawSpooler* spooler = nullptr;
+    // Where documents go as PDF files when no printer is set up.
+    QString pdfFolder;
     // Ends the program at once; tests record the call instead.
     std::function<void()> exitProgram;
 };

@@ -2,6 +2,7 @@
 
 #include "app/ArticleKeys.h"
 #include "app/MainLayout.h"
+#include "dialogs/Kassieren.h"
 #include "app/Startup.h"
 #include "platform/ColorNumber.h"
 #include "platform/ProcessLauncher.h"
@@ -37,7 +38,8 @@ QString literalCaption(QString text)
 
 Form1::Form1(AppServices services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)), m_settingsFile(m_services.program),
-      m_ui(this)
+      m_ui(this),
+      m_cashier(this, m_services, m_settingsFile, m_settings, [this] { return m_receiptPicture; })
 {
     setObjectName(QStringLiteral("Form1"));
     connectControls();
@@ -114,6 +116,7 @@ void Form1::LoadSettings()
     if (loaded.writeError)
         tellCashier(*loaded.writeError);
     m_settings = std::move(loaded.settings);
+    m_cashier.reload();
     applyLoadedSettings();
 }
 
@@ -337,16 +340,65 @@ void Form1::paintSwitchButtons()
 void Form1::BONDRUCK_Click()
 {
     flash(m_ui.checkout);
+    const OpenOrder order = openOrder();
+    if (!order.isBookable()) {
+        tellCashier(QStringLiteral("Die Bestellung kann so nicht gebucht werden:\n\n") +
+                    order.problemText(m_settings.articles));
+        return;
+    }
+    const CheckoutOutcome outcome = m_cashier.complete(order, m_receiptSwitch);
+    if (outcome.status == CheckoutOutcome::Status::NotBooked)
+        return; // the cashier was told; the order stays as it is
+    if (outcome.status == CheckoutOutcome::Status::Completed) {
+        ShowLastOrder();
+    } else {
+        m_ui.lastOrder->setText(outcome.bookedTotalText);
+    }
+    if (m_changeSwitch && m_ui.total->text() != Regional::formatMoney(0) &&
+        m_ui.lastOrder->text() != Regional::formatMoney(0))
+        ShowChangeDialog();
+    if (outcome.status == CheckoutOutcome::Status::Completed)
+        ClearOrder();
+    else
+        keepInOrder(outcome.notBooked);
+}
+
+void Form1::ShowChangeDialog()
+{
+    Kassieren dialog(m_ui.lastOrder->text(), this);
+    dialog.exec();
+}
+
+void Form1::keepInOrder(const OrderUnits& units)
+{
+    ClearOrder();
+    for (int slot = 1; slot <= ArticleTable::kSlots; ++slot) {
+        if (units[slot - 1] <= 0)
+            continue;
+        quantityField(slot)->setText(QString::number(units[slot - 1]));
+        quantityField(slot)->setForeColor(ColorNumber::rgb(255, 0, 0));
+    }
+    UpdateTotal();
 }
 
 void Form1::BedQuitung_Click()
 {
     flash(m_ui.receiptOnly);
+    const OpenOrder order = openOrder();
+    if (!order.isBookable()) {
+        tellCashier(QStringLiteral("Für diese Bestellung kann keine Quittung gedruckt "
+                                   "werden:\n\n") +
+                    order.problemText(m_settings.articles));
+        return;
+    }
+    m_cashier.receiptOnly(order);
+    ClearOrder();
 }
 
 void Form1::Schublade_Click()
 {
     flash(m_ui.drawer);
+    m_cashier.openDrawer();
 }
 
 void Form1::Einstellungen_Click()
@@ -354,9 +406,17 @@ void Form1::Einstellungen_Click()
     flash(m_ui.settings);
 }
 
-void Form1::Restgeld_Click() {}
+void Form1::Restgeld_Click()
+{
+    m_changeSwitch = !m_changeSwitch;
+    paintSwitchButtons();
+}
 
-void Form1::ButtBeleg_Click() {}
+void Form1::ButtBeleg_Click()
+{
+    m_receiptSwitch = !m_receiptSwitch;
+    paintSwitchButtons();
+}
 
 void Form1::BestTimer1_Timer() {}
 

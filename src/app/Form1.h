@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "app/CheckoutCashier.h"
 #include "app/Form1Controls.h"
 #include "app/OpenOrder.h"
 #include "settings/MainSettings.h"
@@ -78,6 +79,7 @@ public:
     SettingsFile& settingsFile() { return m_settingsFile; }
     bool receiptSwitch() const { return m_receiptSwitch; }
     bool changeSwitch() const { return m_changeSwitch; }
+    const SalesLedger& ledger() const { return m_cashier.ledger(); }
 
     ColorButton* articleKey(int slot) const { return m_ui.keys.at(slot - 1); }
     ColorField* quantityField(int slot) const { return m_ui.quantities.at(slot - 1); }
@@ -118,6 +120,10 @@ private:
     void markProblems(const OpenOrder& order);
     void paintQuantityBack(int slot, bool problem);
     void tellCashier(const QString& text);
+    // Opens the change calculator with the amount of LetzteBestellung; waits until closed.
+    void ShowChangeDialog();
+    // Leaves exactly the given units in the quantity fields.
+    void keepInOrder(const OrderUnits& units);
 
     AppServices m_services;
     SettingsFile m_settingsFile;
@@ -130,4 +136,5 @@ private:
     // A highlight (PFk) stays until the program ends.
     std::array<bool, ArticleTable::kSlots> m_highlighted{};
     QImage m_receiptPicture;
+    CheckoutCashier m_cashier;
 };

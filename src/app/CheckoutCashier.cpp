@@ -1,0 +1,122 @@
+#include "app/CheckoutCashier.h"
+
+#include "app/AppServices.h"
+#include "checkout/CashDrawer.h"
+#include "platform/PagePrinter.h"
+#include "platform/UserPrompts.h"
+
+#include <QDir>
+
+namespace {
+const QString kTitle = QStringLiteral("TOVI-Kasse");
+}
+
+CheckoutCashier::CheckoutCashier(QWidget* window, const AppServices& services,
+                                 SettingsFile& settingsFile, const MainSettings& settings,
+                                 std::function<QImage()> picture)
+    : m_window(window), m_services(services), m_settings(settings),
+      m_ledger(settingsFile, *services.clock)
+{
+    if (services.printer && services.spooler) {
+        m_devices = std::make_unique<PrinterCheckoutDevices>(
+            *services.printer, *services.spooler, *services.clock, settings, std::move(picture));
+        m_checkout = std::make_unique<Checkout>(m_ledger, *m_devices);
+    }
+}
+
+void CheckoutCashier::reload()
+{
+    m_ledger.load(m_settings);
+}
+
+namespace {
+CheckoutOutcome withoutPrinter()
+{
+    CheckoutOutcome outcome;
+    outcome.problems << QStringLiteral("Die Kasse hat keinen Drucker.");
+    return outcome;
+}
+} // namespace
+
+CheckoutOutcome CheckoutCashier::complete(const OpenOrder& order, bool receiptSwitch)
+{
+    if (!m_checkout)
+        return withoutPrinter();
+    tellOnceWherePdfsGo();
+    CheckoutOutcome outcome = m_checkout->complete(order, m_settings, receiptSwitch);
+    report(outcome);
+    return outcome;
+}
+
+CheckoutOutcome CheckoutCashier::receiptOnly(const OpenOrder& order)
+{
+    if (!m_checkout)
+        return withoutPrinter();
+    tellOnceWherePdfsGo();
+    CheckoutOutcome outcome = m_checkout->receiptOnly(order, m_settings);
+    report(outcome);
+    return outcome;
+}
+
+void CheckoutCashier::openDrawer()
+{
+    if (!m_checkout)
+        return;
+    const auto job = OpenCashDrawer(m_settings.noDrawer, *m_services.spooler,
+                                    m_services.printer->deviceName());
+    if (job && !job->ok)
+        m_services.prompts->warn(m_window, kTitle,
+                                 QStringLiteral("Die Kassenlade konnte nicht ge\u00F6ffnet werden.\n\n") +
+                                     job->errorGerman);
+}
+
+void CheckoutCashier::tellOnceWherePdfsGo()
+{
+    if (m_toldAboutPdfs || !m_services.printer || !m_services.printer->deviceName().isEmpty())
+        return;
+    m_toldAboutPdfs = true;
+    m_services.prompts->inform(
+        m_window, kTitle,
+        QStringLiteral("Es ist kein Drucker eingerichtet.\n\nBons und Quittungen werden als "
+                       "PDF-Dateien in diesem Ordner gespeichert:\n%1")
+            .arg(QDir::toNativeSeparators(m_services.pdfFolder)));
+}
+
+void CheckoutCashier::report(const CheckoutOutcome& outcome)
+{
+    QStringList parts;
+    using S = CheckoutOutcome::Status;
+    if (outcome.status == S::NotBooked && !outcome.problems.isEmpty())
+        parts << QStringLiteral("Der Verkauf wurde NICHT gebucht. Die Bestellung bleibt stehen.");
+    if (outcome.status == S::PartlyBooked) {
+        QStringList left;
+        for (int n = 1; n <= ArticleTable::kSlots; ++n)
+            if (outcome.notBooked[n - 1] > 0)
+                left << QStringLiteral("%1 \u00D7 %2").arg(outcome.notBooked[n - 1]).arg(m_settings.articles[n].name);
+        parts << QStringLiteral("Nur ein Teil der Bestellung wurde gebucht (%1 St\u00FCck, %2).\n"
+                                "Nicht gebucht und weiter in der Bestellung: %3")
+                     .arg(outcome.bookedUnits)
+                     .arg(outcome.bookedTotalText, left.join(QStringLiteral(", ")));
+    }
+    parts << outcome.problems;
+    if (!parts.isEmpty())
+        m_services.prompts->warn(m_window, kTitle, parts.join(QStringLiteral("\n\n")));
+    if (!outcome.failedPrints.empty())
+        offerReprint(outcome.failedPrints);
+}
+
+void CheckoutCashier::offerReprint(std::vector<FailedPrint> failed)
+{
+    while (!failed.empty()) {
+        QStringList lines;
+        for (const FailedPrint& f : failed)
+            lines << QStringLiteral("  ") + Checkout::describe(f, m_settings.articles);
+        const QString text =
+            QStringLiteral("Diese Belege wurden NICHT gedruckt (der Verkauf ist gebucht):\n%1\n\n%2\n\n"
+                           "Jetzt genau diese Belege noch einmal drucken?")
+                .arg(lines.join(u'\n'), failed.front().error);
+        if (!m_services.prompts->askYesNo(m_window, kTitle, text))
+            return;
+        failed = m_checkout->reprint(failed, m_settings.articles);
+    }
+}

@@ -1,0 +1,34 @@
+#include "checkout/PrinterCheckoutDevices.h"
+
+#include "checkout/CashDrawer.h"
+#include "platform/Clock.h"
+#include "platform/PagePrinter.h"
+#include "printing/PrintReceipt.h"
+#include "printing/PrintVouchers.h"
+
+PrinterCheckoutDevices::PrinterCheckoutDevices(PagePrinter& printer, RawSpooler& spooler,
+                                               const Clock& clock, const MainSettings& settings,
+                                               std::function<QImage()> picture)
+    : m_printer(printer), m_spooler(spooler), m_clock(clock), m_settings(settings),
+      m_picture(std::move(picture))
+{
+}
+
+bool PrinterCheckoutDevices::openDrawer()
+{
+    const auto job = OpenCashDrawer(m_settings.noDrawer, m_spooler, m_printer.deviceName());
+    return !job || job->ok;
+}
+
+PrintJobResult PrinterCheckoutDevices::printVoucher(const Article& article, qint64 voucherNumber)
+{
+    return PrintVouchers(m_printer, m_settings.voucher, article.name, article.price, voucherNumber,
+                         m_clock.now().date(), m_picture ? m_picture() : QImage());
+}
+
+PrintJobResult PrinterCheckoutDevices::printReceipt(
+    const std::array<QString, ArticleTable::kSlots>& quantities, const ArticleTable& articles)
+{
+    return PrintReceipt(m_printer, quantities, articles, m_picture ? m_picture() : QImage(),
+                        m_settings.voucher.rollWidth, m_clock.now());
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "checkout/CheckoutDevices.h"
+#include "settings/MainSettings.h"
+
+#include <QImage>
+
+#include <functional>
+
+class Clock;
+class PagePrinter;
+class RawSpooler;
+
+// The checkout's printer and drawer on the receipt printer: vouchers and receipts on the
+// page printer, the drawer kick through the raw spooler. Reads the settings, the receipt
+// picture and the time when it prints, so a reloaded setting takes effect at once.
+class PrinterCheckoutDevices final : public CheckoutDevices
+{
+public:
+    PrinterCheckoutDevices(PagePrinter& printer, RawSpooler& spooler, const Clock& clock,
+                           const MainSettings& settings, std::function<QImage()> picture);
+
+    bool openDrawer() override;
+    PrintJobResult printVoucher(const Article& article, qint64 voucherNumber) override;
+    PrintJobResult printReceipt(const std::array<QString, ArticleTable::kSlots>& quantities,
+                                const ArticleTable& articles) override;
+
+private:
+    PagePrinter& m_printer;
+    RawSpooler& m_spooler;
+    const Clock& m_clock;
+    const MainSettings& m_settings;
+    std::function<QImage()> m_picture;
+};

@@ -1,0 +1,198 @@
+#include "app/Form1.h"
+#include "dialogs/Kassieren.h"
+#include "platform/Clock.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/RecordingPagePrinter.h"
+#include "platform/RecordingRawSpooler.h"
+#include "platform/TextFile.h"
+#include "platform/UserPrompts.h"
+#include "settings/Settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+// "Bon drucken", "Quittung", the drawer and the two switches on the main window.
+class TestCheckoutScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void checkoutPrintsBooksAndClears();
+    void changeCalculatorSeesTheLastOrder();
+    void refusedVoucherIsNamedAndReprinted();
+    void unbookableOrderStaysOnScreen();
+    void receiptButtonPrintsAndClears();
+    void switchesToggle();
+    void drawerButtonLeavesOrderAlone();
+
+private:
+    void tap(int slot, int times);
+    QStringList documentNames() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    FakeClock m_clock{QDateTime(QDate(2025, 4, 29), QTime(16, 13, 42))};
+    RecordingProcessLauncher m_launcher;
+    RecordingUserPrompts m_prompts;
+    std::unique_ptr<RecordingPagePrinter> m_printer;
+    std::unique_ptr<RecordingRawSpooler> m_spooler;
+    std::unique_ptr<Form1> m_window;
+};
+
+void TestCheckoutScreen::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_prompts = RecordingUserPrompts();
+    m_printer = std::make_unique<RecordingPagePrinter>();
+    m_spooler = std::make_unique<RecordingRawSpooler>();
+    SettingsFile file(ProgramInfo::forFolder(m_dir->path()));
+    WriteDefaultSettings(file);
+    file.IniWriteAll({{"Tasten", "TP5", "2,50"}, {"General", "OKL", "0"}});
+    AppServices services;
+    services.program = ProgramInfo::forFolder(m_dir->path());
+    services.clock = &m_clock;
+    services.launcher = &m_launcher;
+    services.prompts = &m_prompts;
+    services.printer = m_printer.get();
+    services.spooler = m_spooler.get();
+    services.exitProgram = [] {};
+    m_window = std::make_unique<Form1>(services);
+    m_window->Form_Load();
+}
+
+void TestCheckoutScreen::tap(int slot, int times)
+{
+    for (int i = 0; i < times; ++i)
+        m_window->T_Click(slot);
+}
+
+QStringList TestCheckoutScreen::documentNames() const
+{
+    QStringList names;
+    for (const PageDocument& d : m_printer->documents())
+        names << d.name;
+    return names;
+}
+
+void TestCheckoutScreen::checkoutPrintsBooksAndClears()
+{
+    tap(5, 3);
+    QCOMPARE(m_window->totalField()->text(), QStringLiteral("7,50 \u20AC"));
+    m_window->ButtBeleg_Click();
+    m_window->BONDRUCK_Click();
+    QCOMPARE(m_spooler->jobs().size(), size_t(1));
+    QCOMPARE(m_spooler->jobs()[0].documentName, QStringLiteral("KassenLade"));
+    QCOMPARE(documentNames(), (QStringList{"Bon 1", "Bon 2", "Bon 3", "Quittung"}));
+    QCOMPARE(m_window->lastOrderField()->text(), QStringLiteral("7,50 \u20AC"));
+    QCOMPARE(m_window->totalField()->text(), QStringLiteral("0,00 \u20AC"));
+    QCOMPARE(m_window->quantityField(5)->text(), QStringLiteral("0"));
+    QCOMPARE(m_window->settingsFile().IniRead("Auswertung", "KSumme"), QStringLiteral("7,5"));
+    QCOMPARE(m_window->settingsFile().IniRead("General", "ID"), QStringLiteral("3"));
+    QVERIFY(m_prompts.shown.empty());
+}
+
+void TestCheckoutScreen::changeCalculatorSeesTheLastOrder()
+{
+    tap(5, 5);
+    m_window->Restgeld_Click();
+    QString due;
+    QString quantityWhileOpen;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<Kassieren*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        due = dialog->findChild<QLabel*>(QStringLiteral("Kosten"))->text();
+        quantityWhileOpen = m_window->quantityField(5)->text();
+        dialog->reject();
+    });
+    m_window->BONDRUCK_Click();
+    QCOMPARE(due, QStringLiteral("12,50 \u20AC"));
+    QCOMPARE(quantityWhileOpen, QStringLiteral("5")); // cleared only after the dialog
+    QCOMPARE(m_window->quantityField(5)->text(), QStringLiteral("0"));
+    // An empty order opens no calculator (nothing to give back).
+    m_window->BONDRUCK_Click();
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestCheckoutScreen::refusedVoucherIsNamedAndReprinted()
+{
+    PrintJobResult refused;
+    refused.errorGerman = QStringLiteral("Der Drucker ist angehalten.");
+    m_printer->queueResult(PrintJobResult{true, 1, {}, {}});
+    m_printer->queueResult(refused);
+    tap(5, 3);
+    m_prompts.yesNoAnswers = {true};
+    m_window->BONDRUCK_Click();
+    QCOMPARE(m_prompts.shown.size(), size_t(1));
+    QVERIFY(m_prompts.shown[0].text.contains(QStringLiteral("Bon 2: Taste 5 (2,50 \u20AC)")));
+    QVERIFY(!m_prompts.shown[0].text.contains(QStringLiteral("Bon 1:")));
+    QCOMPARE(documentNames(), (QStringList{"Bon 1", "Bon 2", "Bon 3", "Bon 2"}));
+    QCOMPARE(m_window->settingsFile().IniRead("General", "ID"), QStringLiteral("3"));
+    QCOMPARE(m_window->settingsFile().IniRead("Auswertung", "TZ5"), QStringLiteral("3"));
+}
+
+void TestCheckoutScreen::unbookableOrderStaysOnScreen()
+{
+    tap(5, 2);
+    const QString protocols = m_dir->filePath(QStringLiteral("Protokolle"));
+    QFile::setPermissions(protocols, QFile::ReadOwner | QFile::ExeOwner);
+    m_window->BONDRUCK_Click();
+    QFile::setPermissions(protocols, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(m_prompts.shown.size(), size_t(1));
+    QVERIFY(m_prompts.shown[0].text.contains(QStringLiteral("NICHT gebucht")));
+    QCOMPARE(m_window->quantityField(5)->text(), QStringLiteral("2"));
+    QCOMPARE(m_window->totalField()->text(), QStringLiteral("5,00 \u20AC"));
+    QCOMPARE(m_window->lastOrderField()->text(), QStringLiteral("-,-- \u20AC"));
+    QVERIFY(m_printer->documents().empty());
+    // Once the folder is writable again the same order books normally.
+    m_window->BONDRUCK_Click();
+    QCOMPARE(documentNames(), (QStringList{"Bon 1", "Bon 2"}));
+}
+
+void TestCheckoutScreen::receiptButtonPrintsAndClears()
+{
+    tap(5, 2);
+    m_window->BedQuitung_Click();
+    QCOMPARE(documentNames(), QStringList{"Quittung"});
+    QVERIFY(m_spooler->jobs().empty());
+    QCOMPARE(m_window->quantityField(5)->text(), QStringLiteral("0"));
+    QCOMPARE(m_window->settingsFile().IniRead("Auswertung", "TZ5"), QStringLiteral("0"));
+    QCOMPARE(m_window->ledger().voucherNumber(), 2); // BQC = 1
+    QCOMPARE(TextFile::readLines(m_dir->filePath(QStringLiteral("Protokolle/Quittungs-Protokoll_29-04-25.txt")))->size(), 3);
+}
+
+void TestCheckoutScreen::switchesToggle()
+{
+    const std::uint32_t darkRed = ColorNumber::rgb(128, 0, 0);
+    const std::uint32_t green = ColorNumber::rgb(0, 128, 0);
+    QCOMPARE(m_window->receiptButton()->backColor(), darkRed);
+    m_window->ButtBeleg_Click();
+    QVERIFY(m_window->receiptSwitch());
+    QCOMPARE(m_window->receiptButton()->backColor(), green);
+    m_window->ButtBeleg_Click();
+    QVERIFY(!m_window->receiptSwitch());
+    QCOMPARE(m_window->receiptButton()->backColor(), darkRed);
+    m_window->Restgeld_Click();
+    QVERIFY(m_window->changeSwitch());
+    QCOMPARE(m_window->changeButton()->backColor(), green);
+}
+
+void TestCheckoutScreen::drawerButtonLeavesOrderAlone()
+{
+    tap(5, 1);
+    m_window->Schublade_Click();
+    QCOMPARE(m_spooler->jobs().size(), size_t(1));
+    QCOMPARE(m_spooler->jobs()[0].bytes, QByteArray("\x1b\x70\x00\x64\x64", 5));
+    QCOMPARE(m_window->quantityField(5)->text(), QStringLiteral("1"));
+    m_spooler->failWith(QStringLiteral("Drucker aus"));
+    m_window->Schublade_Click();
+    QCOMPARE(m_prompts.shown.size(), size_t(1));
+    QVERIFY(m_prompts.shown[0].text.contains(QStringLiteral("Kassenlade")));
+}
+
+QTEST_MAIN(TestCheckoutScreen)
+#include "tst_checkoutscreen.moc"
