@@ -20,6 +20,15 @@ struct IppDeleter
 using DestPtr = std::unique_ptr<cups_dest_t, DestDeleter>;
 using InfoPtr = std::unique_ptr<cups_dinfo_t, InfoDeleter>;
 using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
+} // namespace
+
+struct CupsClient::PrinterDetails
+{
+    DestPtr dest;
+    InfoPtr info;
+};
+
+namespace {
 
 QString technical()
 {
@@ -91,11 +100,10 @@ DestPtr namedDest(const QString& name)
                                     name.isEmpty() ? nullptr : name.toUtf8().constData(), nullptr));
 }
 
-PaperGeometry paperOfDest(cups_dest_t* dest)
+PaperGeometry paperOf(cups_dest_t* dest, cups_dinfo_t* info)
 {
-    InfoPtr info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest));
     cups_size_t size{};
-    if (!info || !cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info.get(), 0, &size))
+    if (!info || !cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size))
         return PaperGeometry::receiptRoll();
     // cups_size_t is in hundredths of a millimetre.
     PaperGeometry paper;
@@ -110,21 +118,71 @@ PaperGeometry paperOfDest(cups_dest_t* dest)
     return paper;
 }
 
-// The "media" option naming a page of the given size, when the printer knows one.
-QByteArray mediaFor(const QString& printer, double width, double length)
+QString millimetres(double mm)
 {
-    if (width <= 0 || length <= 0)
+    QString text = QString::number(mm, 'f', 2);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
+// The "media" option asking for a page of exactly the document's size, where the printer
+// takes custom sizes (roll printers do); otherwise nothing, and the printer's default
+// media applies.
+QByteArray mediaFor(const CupsClient::PrinterDetails* details, double width, double length)
+{
+    if (!details || !details->info || width <= 0 || length <= 0)
         return {};
-    DestPtr dest = namedDest(printer);
-    if (!dest)
+    const QString size = millimetres(width) + u'x' + millimetres(length) + QStringLiteral("mm");
+    const QByteArray media = (QStringLiteral("custom_") + size + u'_' + size).toUtf8();
+    if (!cupsCheckDestSupported(CUPS_HTTP_DEFAULT, details->dest.get(), details->info.get(),
+                                "media", media.constData()))
         return {};
-    InfoPtr info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
-    cups_size_t size{};
-    if (!info ||
-        !cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest.get(), info.get(), int(width * 100),
-                                int(length * 100), CUPS_MEDIA_FLAGS_DEFAULT, &size))
-        return {};
-    return QByteArray(size.media);
+    return media;
+}
+
+PrintJobResult submitJob(const QString& printer, const QString& title, const QByteArray& data,
+                         const char* format, const QByteArray& media)
+{
+    const QByteArray name = printer.toUtf8();
+    const QByteArray titleUtf8 = title.toUtf8();
+    int optionCount = 0;
+    cups_option_t* options = nullptr;
+    if (!media.isEmpty())
+        optionCount = cupsAddOption("media", media.constData(), optionCount, &options);
+
+    http_t* http = CUPS_HTTP_DEFAULT;
+    const int jobId =
+        cupsCreateJob(http, name.constData(), titleUtf8.constData(), optionCount, options);
+    cupsFreeOptions(optionCount, options);
+    if (jobId <= 0)
+        return failed(cupsLastError(), printer, title);
+
+    ipp_status_t status = IPP_STATUS_OK;
+    if (cupsStartDocument(http, name.constData(), jobId, titleUtf8.constData(), format, 1) !=
+        HTTP_STATUS_CONTINUE) {
+        status = cupsLastError();
+    } else {
+        const bool written = cupsWriteRequestData(http, data.constData(), size_t(data.size())) ==
+                             HTTP_STATUS_CONTINUE;
+        // cupsFinishDocument also reads the server's answer to the started document, so
+        // it runs even when writing failed.
+        status = cupsFinishDocument(http, name.constData());
+        if (!written && status <= IPP_STATUS_OK_EVENTS_COMPLETE)
+            status = IPP_STATUS_ERROR_DEVICE;
+    }
+    if (status > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        PrintJobResult r = failed(status, printer, title);
+        // Nothing half-done stays in the queue.
+        cupsCancelJob2(http, name.constData(), jobId, 0);
+        return r;
+    }
+    PrintJobResult r;
+    r.ok = true;
+    r.jobId = jobId;
+    return r;
 }
 
 PrintJobState stateFrom(int state, bool printerStopped)
@@ -184,7 +242,7 @@ bool printerStopped(ipp_t* jobAttributes)
 }
 } // namespace
 
-CupsClient::LookupResult CupsClient::defaultPrinter()
+CupsClient::LookupResult CupsClient::defaultPrinter(bool withPaper)
 {
     LookupResult result;
     DestPtr dest = namedDest(QString());
@@ -209,72 +267,38 @@ CupsClient::LookupResult CupsClient::defaultPrinter()
     }
     result.lookup = Lookup::Found;
     result.printer.name = QString::fromUtf8(dest->name);
-    result.printer.paper = paperOfDest(dest.get());
+    if (withPaper) {
+        auto details = std::make_shared<PrinterDetails>();
+        details->info.reset(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
+        result.printer.paper = paperOf(dest.get(), details->info.get());
+        details->dest = std::move(dest);
+        result.printer.details = std::move(details);
+    }
     return result;
 }
 
-PaperGeometry CupsClient::paperOf(const QString& printerName)
+PrintJobResult CupsClient::submit(const QString& printerName, const QString& title,
+                                  const QByteArray& data, const char* format)
 {
-    DestPtr dest = namedDest(printerName);
-    return dest ? paperOfDest(dest.get()) : PaperGeometry::receiptRoll();
+    if (!printerName.isEmpty())
+        return submitJob(printerName, title, data, format, {});
+    const LookupResult found = defaultPrinter(false);
+    if (found.lookup == Lookup::Found)
+        return submitJob(found.printer.name, title, data, format, {});
+    PrintJobResult r;
+    r.errorGerman = QStringLiteral("„%1“ wurde nicht gedruckt: %2")
+                        .arg(title, found.lookup == Lookup::Unreachable
+                                        ? found.errorGerman
+                                        : QStringLiteral("Es ist kein Drucker eingerichtet."));
+    return r;
 }
 
-PrintJobResult CupsClient::submit(const QString& printerName, const QString& title,
+PrintJobResult CupsClient::submit(const Printer& printer, const QString& title,
                                   const QByteArray& data, const char* format, double mediaWidth,
                                   double mediaLength)
 {
-    QString printer = printerName;
-    if (printer.isEmpty()) {
-        const LookupResult found = defaultPrinter();
-        if (found.lookup != Lookup::Found) {
-            PrintJobResult r;
-            r.errorGerman =
-                QStringLiteral("„%1“ wurde nicht gedruckt: %2")
-                    .arg(title, found.lookup == Lookup::Unreachable
-                                    ? found.errorGerman
-                                    : QStringLiteral("Es ist kein Drucker eingerichtet."));
-            return r;
-        }
-        printer = found.printer.name;
-    }
-    const QByteArray name = printer.toUtf8();
-    const QByteArray titleUtf8 = title.toUtf8();
-    const QByteArray media = mediaFor(printer, mediaWidth, mediaLength);
-    int optionCount = 0;
-    cups_option_t* options = nullptr;
-    if (!media.isEmpty())
-        optionCount = cupsAddOption("media", media.constData(), optionCount, &options);
-
-    http_t* http = CUPS_HTTP_DEFAULT;
-    const int jobId =
-        cupsCreateJob(http, name.constData(), titleUtf8.constData(), optionCount, options);
-    cupsFreeOptions(optionCount, options);
-    if (jobId <= 0)
-        return failed(cupsLastError(), printer, title);
-
-    ipp_status_t status = IPP_STATUS_OK;
-    if (cupsStartDocument(http, name.constData(), jobId, titleUtf8.constData(), format, 1) !=
-        HTTP_STATUS_CONTINUE) {
-        status = cupsLastError();
-    } else {
-        const bool written = cupsWriteRequestData(http, data.constData(), size_t(data.size())) ==
-                             HTTP_STATUS_CONTINUE;
-        // cupsFinishDocument also reads the server's answer to the started document, so
-        // it runs even when writing failed.
-        status = cupsFinishDocument(http, name.constData());
-        if (!written && status <= IPP_STATUS_OK_EVENTS_COMPLETE)
-            status = IPP_STATUS_ERROR_DEVICE;
-    }
-    if (status > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        PrintJobResult r = failed(status, printer, title);
-        // Nothing half-done stays in the queue.
-        cupsCancelJob2(http, name.constData(), jobId, 0);
-        return r;
-    }
-    PrintJobResult r;
-    r.ok = true;
-    r.jobId = jobId;
-    return r;
+    return submitJob(printer.name, title, data, format,
+                     mediaFor(printer.details.get(), mediaWidth, mediaLength));
 }
 
 PrintJobState CupsClient::jobState(int jobId)

@@ -5,16 +5,20 @@
 
 #include <QByteArray>
 #include <QString>
-#include <optional>
+#include <memory>
 
 // The register's few calls into CUPS (libcups), on the server the environment names
 // (CUPS_SERVER, client.conf) or the local default.
 namespace CupsClient {
 
+struct PrinterDetails;
+
 struct Printer
 {
     QString name;
     PaperGeometry paper;
+    // What the print system told about the printer, kept for the page size of its jobs.
+    std::shared_ptr<const PrinterDetails> details;
 };
 
 enum class Lookup {
@@ -33,19 +37,19 @@ struct LookupResult
 // The system's default printer with its paper. Without a default, a single printer is
 // taken as the default. The paper comes from the printer's default media and its
 // imageable area; a printer that tells nothing gets PaperGeometry::receiptRoll().
-LookupResult defaultPrinter();
-
-// The paper of the named printer.
-PaperGeometry paperOf(const QString& printerName);
+// `withPaper` false skips asking for the paper (which costs a request).
+LookupResult defaultPrinter(bool withPaper = true);
 
 // One job with one document: cupsCreateJob (titled `title`), cupsStartDocument,
 // cupsWriteRequestData, cupsFinishDocument. `format` is a MIME type such as
 // "application/pdf" or "application/vnd.cups-raw". On failure the job is cancelled and
 // errorGerman says what happened. An empty printer name means the default printer.
-// `mediaWidth`/`mediaLength` (mm, > 0) ask for that page size where the printer supports
-// it (custom sizes of roll printers); ignored otherwise.
 PrintJobResult submit(const QString& printerName, const QString& title, const QByteArray& data,
-                      const char* format, double mediaWidth = 0, double mediaLength = 0);
+                      const char* format);
+// The same on a printer from defaultPrinter(), asking for a page of `mediaWidth` x
+// `mediaLength` mm where the printer takes custom sizes (roll printers do).
+PrintJobResult submit(const Printer& printer, const QString& title, const QByteArray& data,
+                      const char* format, double mediaWidth, double mediaLength);
 
 PrintJobState jobState(int jobId);
 

@@ -27,7 +27,7 @@ QString CupsPagePrinter::deviceName() const
 {
     if (m_printer)
         return m_printer->printer.name;
-    return CupsClient::defaultPrinter().printer.name;
+    return CupsClient::defaultPrinter(false).printer.name;
 }
 
 PrintJobState CupsPagePrinter::jobState(int jobId) const
@@ -84,7 +84,7 @@ PrintJobResult CupsPagePrinter::endDocument(const QString& documentName)
     case CupsClient::Lookup::Found:
         break;
     }
-    result = CupsClient::submit(printer.printer.name, documentName, *pdf, "application/pdf",
+    result = CupsClient::submit(printer.printer, documentName, *pdf, "application/pdf",
                                 paper.paperWidth, PdfPageRenderer::pageLength(document, paper));
     return result.ok ? result : keepCopy(result, *pdf, documentName);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 // The capture backend: "capture:/FOLDER" writes job N as FOLDER/job-N.data with its
-// title and content type beside it. The data file appears last, complete.
+// title, content type and options beside it. The data file appears last, complete.
 const char* const kCaptureBackend = R"(#!/bin/sh
 if [ $# -eq 0 ]; then
   echo 'direct capture "Unknown" "Capture backend of the tests"'
@@ -23,6 +23,7 @@ dir=${DEVICE_URI#capture:}
 job=$1
 printf '%s' "$3" > "$dir/job-$job.title"
 printf '%s' "$CONTENT_TYPE" > "$dir/job-$job.type"
+printf '%s' "$5" > "$dir/job-$job.options"
 if [ $# -ge 6 ]; then
   cat "$6" > "$dir/job-$job.part" || exit 1
 else
@@ -221,15 +222,17 @@ bool PrivateCups::run(const QString& program, const QStringList& arguments)
     return true;
 }
 
-bool PrivateCups::addCaptureQueue(const QString& name, bool makeDefault)
+bool PrivateCups::addCaptureQueue(const QString& name, bool makeDefault, const QString& ppdFile)
 {
     const QString capture = captureFolder(name);
     if (!QDir().mkpath(capture))
         return fail(QStringLiteral("cannot create %1").arg(capture));
-    // No -m: a raw queue, the bytes reach the backend unchanged.
-    if (!run(QStringLiteral("lpadmin"),
-             {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
-              QStringLiteral("capture:") + capture}))
+    // Without -m or -P: a raw queue, the bytes reach the backend unchanged.
+    QStringList args{QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                     QStringLiteral("capture:") + capture};
+    if (!ppdFile.isEmpty())
+        args << QStringLiteral("-P") << ppdFile;
+    if (!run(QStringLiteral("lpadmin"), args))
         return fail(m_error);
     if (makeDefault && !run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name}))
         return fail(m_error);
@@ -270,6 +273,7 @@ std::vector<PrivateCups::CapturedJob> PrivateCups::capturedJobs(const QString& q
         job.data = read(QStringLiteral("data"));
         job.title = QString::fromUtf8(read(QStringLiteral("title")));
         job.contentType = QString::fromUtf8(read(QStringLiteral("type")));
+        job.options = QString::fromUtf8(read(QStringLiteral("options")));
         jobs.push_back(job);
     }
     std::sort(jobs.begin(), jobs.end(),

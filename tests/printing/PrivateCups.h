@@ -30,6 +30,7 @@ public:
         int jobId = 0;
         QString title;
         QString contentType; // as cupsd handed it to the backend
+        QString options;     // the job options the backend got
         QByteArray data;     // the bytes that reached the backend
     };
 
@@ -45,8 +46,10 @@ public:
     bool isRunning() const;
 
     // A raw queue (no driver) printing into its own capture folder; made the default
-    // printer unless told otherwise.
-    bool addCaptureQueue(const QString& name, bool makeDefault = true);
+    // printer unless told otherwise. With a PPD file the queue describes its paper as the
+    // PPD says (its filters must be ones installed, or "-" for none).
+    bool addCaptureQueue(const QString& name, bool makeDefault = true,
+                         const QString& ppdFile = QString());
     bool removeQueue(const QString& name);
     bool setAccepting(const QString& name, bool accepting); // cupsaccept / cupsreject
     bool setEnabled(const QString& name, bool enabled);     // cupsenable / cupsdisable

@@ -79,6 +79,57 @@ std::optional<PdfText> wordsOf(const QByteArray& pdf, const QString& folder)
     return result;
 }
 
+// A 58 mm roll printer that takes custom page lengths: 5 mm unprintable at each side
+// (48 mm printable), 2 mm at the top. PDF goes to the backend unfiltered.
+const char* const kRoll58Ppd = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "ROLL58.PPD"
+*Manufacturer: "Test"
+*Product: "(Roll58)"
+*ModelName: "Test Roll 58"
+*ShortNickName: "Test Roll 58"
+*NickName: "Test Roll 58"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsVersion: 2.4
+*cupsFilter2: "application/pdf application/vnd.cups-raw 0 -"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: X58MMY210MM
+*PageSize X58MMY210MM/58 x 210 mm: "<</PageSize[164.4 595.3]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: X58MMY210MM
+*PageRegion X58MMY210MM/58 x 210 mm: "<</PageSize[164.4 595.3]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: X58MMY210MM
+*ImageableArea X58MMY210MM/58 x 210 mm: "14.17 0 150.23 589.6"
+*DefaultPaperDimension: X58MMY210MM
+*PaperDimension X58MMY210MM/58 x 210 mm: "164.4 595.3"
+*VariablePaperSize: True
+*MaxMediaWidth: "164.4"
+*MaxMediaHeight: "16000"
+*HWMargins: 14.17 0 14.17 5.67
+*CustomPageSize True: "pop pop pop <</PageSize[5 -2 roll]/ImagingBBox null>>setpagedevice"
+*ParamCustomPageSize Width: 1 points 50 164.4
+*ParamCustomPageSize Height: 2 points 20 16000
+*ParamCustomPageSize WidthOffset: 3 points 0 0
+*ParamCustomPageSize HeightOffset: 4 points 0 0
+*ParamCustomPageSize Orientation: 5 int 0 3
+*DefaultFont: Courier
+*Font Courier: Standard "(001.004S)" Standard ROM
+)ppd";
+
 PrintJobState waitForState(const PagePrinter& printer, int jobId, PrintJobState wanted)
 {
     PrintJobState state = PrintJobState::Unknown;
@@ -101,6 +152,7 @@ private slots:
     void initTestCase();
     void drawerKickArrivesByteForByte();
     void voucherArrivesAsPdfWithItsLayout();
+    void paperComesFromThePrinter();
     void jobStatesFollowThePrinter();
     void refusedJobsAreReportedAndKept();
     void withoutPrinterDocumentsAreSavedAsPdf();
@@ -181,6 +233,47 @@ void TestCupsPrinting::voucherArrivesAsPdfWithItsLayout()
     // The page is as long as the voucher: nothing cut off, no metre of blank paper.
     QVERIFY2(pdf->pageHeight >= lowest && pdf->pageHeight < lowest + 5,
              qPrintable(QString::number(pdf->pageHeight)));
+}
+
+void TestCupsPrinting::paperComesFromThePrinter()
+{
+    const QString queue = QStringLiteral("Schmal58");
+    const QString ppd = m_work.filePath("roll58.ppd");
+    QFile f(ppd);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(kRoll58Ppd);
+    f.close();
+    QVERIFY2(m_cups.addCaptureQueue(queue, true, ppd), qPrintable(m_cups.lastError()));
+
+    CupsPagePrinter printer(pdfFolder(), m_clock);
+    QCOMPARE(printer.deviceName(), queue);
+    QVERIFY2(qAbs(printer.printableWidth() - 48) < 0.05,
+             qPrintable(QString::number(printer.printableWidth())));
+    const QString name = QStringLiteral("Limo");
+    const PrintJobResult result =
+        PrintVouchers(printer, Voucher::firstRunLayout(), name, "2", 50, kDate, QImage());
+    CupsRawSpooler spooler;
+    const auto kick = OpenCashDrawer("0", spooler, queue);
+    QVERIFY2(m_cups.addCaptureQueue(kQueue), qPrintable(m_cups.lastError())); // default again
+    QVERIFY2(result.ok, qPrintable(result.errorGerman));
+    const auto job = m_cups.waitForJob(queue, result.jobId);
+    QVERIFY2(job, qPrintable(m_cups.errorLog()));
+    // The page is asked for in the document's own length.
+    QVERIFY2(job->options.contains("custom_58x"), qPrintable(job->options));
+    const auto pdf = wordsOf(job->data, m_work.path());
+    QVERIFY(pdf);
+    QVERIFY2(qAbs(pdf->pageWidth - 58) < 0.2, qPrintable(QString::number(pdf->pageWidth)));
+    const double nameWidth = PrintFont::textWidth(PrintFont::font("Arial", 27, false), name);
+    const auto printed = pdf->find(name);
+    QVERIFY(printed);
+    QVERIFY(qAbs(printed->xMin - (5 + Voucher::centredX(48, nameWidth))) <= 0.5);
+    QVERIFY(qAbs(printed->yMin - (2.01 + 25)) <= 0.5);
+    // Raw bytes pass a driver queue untouched as well.
+    QVERIFY(kick && kick->ok);
+    const auto kickJob = m_cups.waitForJob(queue, kick->jobId);
+    QVERIFY(kickJob);
+    QCOMPARE(kickJob->data, CashDrawer::kKickBytes);
+    QVERIFY2(m_cups.removeQueue(queue), qPrintable(m_cups.lastError()));
 }
 
 void TestCupsPrinting::jobStatesFollowThePrinter()
