@@ -19,8 +19,8 @@ int main(int argc, char* argv[])
     QtUserPrompts prompts;
     AppServices services;
     services.program = ProgramInfo::fromApplication(arguments);
-    services.pdfFolder = services.program.pathOf(QStringLiteral("Druckausgabe"));
-    CupsPagePrinter printer(services.pdfFolder, clock);
+    // Without a printer every document is kept as a PDF file here.
+    CupsPagePrinter printer(services.program.pathOf(QStringLiteral("Druckausgabe")), clock);
     CupsRawSpooler spooler;
     services.clock = &clock;
     services.launcher = &launcher;

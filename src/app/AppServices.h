@@ -21,8 +21,6 @@ struct AppServices
     // The receipt printer: documents and raw jobs (the drawer kick).
     PagePrinter* printer = nullptr;
     RawSpooler* spooler = nullptr;
-    // Where documents go as PDF files when no printer is set up.
-    QString pdfFolder;
     // Ends the program at once; tests record the call instead.
     std::function<void()> exitProgram;
 };

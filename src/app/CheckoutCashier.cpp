@@ -42,9 +42,9 @@ CheckoutOutcome CheckoutCashier::complete(const OpenOrder& order, bool receiptSw
 {
     if (!m_checkout)
         return withoutPrinter();
-    tellOnceWherePdfsGo();
     CheckoutOutcome outcome = m_checkout->complete(order, m_settings, receiptSwitch);
     report(outcome);
+    tellOnceWherePdfsGo();
     return outcome;
 }
 
@@ -52,9 +52,9 @@ CheckoutOutcome CheckoutCashier::receiptOnly(const OpenOrder& order)
 {
     if (!m_checkout)
         return withoutPrinter();
-    tellOnceWherePdfsGo();
     CheckoutOutcome outcome = m_checkout->receiptOnly(order, m_settings);
     report(outcome);
+    tellOnceWherePdfsGo();
     return outcome;
 }
 
@@ -72,14 +72,14 @@ void CheckoutCashier::openDrawer()
 
 void CheckoutCashier::tellOnceWherePdfsGo()
 {
-    if (m_toldAboutPdfs || !m_services.printer || !m_services.printer->deviceName().isEmpty())
+    if (m_toldAboutPdfs || !m_devices || m_devices->savedPdfFolder().isEmpty())
         return;
     m_toldAboutPdfs = true;
     m_services.prompts->inform(
         m_window, kTitle,
         QStringLiteral("Es ist kein Drucker eingerichtet.\n\nBons und Quittungen werden als "
                        "PDF-Dateien in diesem Ordner gespeichert:\n%1")
-            .arg(QDir::toNativeSeparators(m_services.pdfFolder)));
+            .arg(QDir::toNativeSeparators(m_devices->savedPdfFolder())));
 }
 
 void CheckoutCashier::report(const CheckoutOutcome& outcome)

@@ -6,6 +6,8 @@
 #include "printing/PrintReceipt.h"
 #include "printing/PrintVouchers.h"
 
+#include <QFileInfo>
+
 PrinterCheckoutDevices::PrinterCheckoutDevices(PagePrinter& printer, RawSpooler& spooler,
                                                const Clock& clock, const MainSettings& settings,
                                                std::function<QImage()> picture)
@@ -22,13 +24,20 @@ bool PrinterCheckoutDevices::openDrawer()
 
 PrintJobResult PrinterCheckoutDevices::printVoucher(const Article& article, qint64 voucherNumber)
 {
-    return PrintVouchers(m_printer, m_settings.voucher, article.name, article.price, voucherNumber,
-                         m_clock.now().date(), m_picture ? m_picture() : QImage());
+    return noted(PrintVouchers(m_printer, m_settings.voucher, article.name, article.price, voucherNumber,
+                         m_clock.now().date(), m_picture ? m_picture() : QImage()));
 }
 
 PrintJobResult PrinterCheckoutDevices::printReceipt(
     const std::array<QString, ArticleTable::kSlots>& quantities, const ArticleTable& articles)
 {
-    return PrintReceipt(m_printer, quantities, articles, m_picture ? m_picture() : QImage(),
-                        m_settings.voucher.rollWidth, m_clock.now());
+    return noted(PrintReceipt(m_printer, quantities, articles, m_picture ? m_picture() : QImage(),
+                              m_settings.voucher.rollWidth, m_clock.now()));
+}
+
+PrintJobResult PrinterCheckoutDevices::noted(PrintJobResult result)
+{
+    if (result.ok && !result.pdfPath.isEmpty() && m_savedPdfFolder.isEmpty())
+        m_savedPdfFolder = QFileInfo(result.pdfPath).absolutePath();
+    return result;
 }

@@ -25,7 +25,14 @@ public:
     PrintJobResult printReceipt(const std::array<QString, ArticleTable::kSlots>& quantities,
                                 const ArticleTable& articles) override;
 
+    // The folder of the first document that was saved as a PDF file because no printer is
+    // set up; empty until then.
+    const QString& savedPdfFolder() const { return m_savedPdfFolder; }
+
 private:
+    PrintJobResult noted(PrintJobResult result);
+
+    QString m_savedPdfFolder;
     PagePrinter& m_printer;
     RawSpooler& m_spooler;
     const Clock& m_clock;
