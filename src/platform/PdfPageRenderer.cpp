@@ -21,6 +21,23 @@ double dots(double mm)
     return mm * PrintFont::kDotsPerMm;
 }
 
+// The receipt picture is the same on every voucher; scaling a large photo takes longer
+// than the rest of the voucher, so the last scaled picture is kept.
+QImage scaledForPrint(const QImage& image, const QSize& size)
+{
+    if (image.width() <= size.width() && image.height() <= size.height())
+        return image;
+    static qint64 lastKey = 0;
+    static QSize lastSize;
+    static QImage lastScaled;
+    if (image.cacheKey() != lastKey || size != lastSize) {
+        lastScaled = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        lastKey = image.cacheKey();
+        lastSize = size;
+    }
+    return lastScaled;
+}
+
 void drawPicture(QPainter& painter, const PagePicture& picture, double left, double top)
 {
     if (picture.image.isNull() || picture.width <= 0 || picture.height <= 0)
@@ -29,11 +46,7 @@ void drawPicture(QPainter& painter, const PagePicture& picture, double left, dou
                         dots(picture.height));
     const QSize stored(std::max(1, int(std::ceil(picture.width * kPictureDotsPerMm))),
                        std::max(1, int(std::ceil(picture.height * kPictureDotsPerMm))));
-    const QImage image =
-        picture.image.width() > stored.width() || picture.image.height() > stored.height()
-            ? picture.image.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            : picture.image;
-    painter.drawImage(target, image);
+    painter.drawImage(target, scaledForPrint(picture.image, stored));
 }
 
 void drawText(QPainter& painter, const PageText& text, double left, double top)
