@@ -7,6 +7,7 @@
 #include "platform/ColorNumber.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
 #include "platform/UserPrompts.h"
 #include "settings/IniWriteError.h"
 #include "settings/Settings.h"
@@ -142,13 +143,7 @@ void Form1::loadReceiptPicture(const QString& path)
 
 void Form1::centreOnScreen()
 {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
-    move(area.x() + (area.width() - outer.width()) / 2,
-         area.y() + (area.height() - outer.height()) / 2);
+    WindowPlacement::centreOnScreen(*this);
 }
 
 // --- Article keys and the open order ---

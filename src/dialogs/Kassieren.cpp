@@ -3,6 +3,7 @@
 #include "dialogs/ChangeCalculation.h"
 #include "platform/ColorNumber.h"
 #include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -209,15 +210,7 @@ void Kassieren::Form_Load()
 
 void Kassieren::centreOnScreen()
 {
-    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
-    move(area.x() + (area.width() - outer.width()) / 2,
-         area.y() + (area.height() - outer.height()) / 2);
+    WindowPlacement::centreOnScreen(*this, parentWidget());
 }
 
 void Kassieren::ClearFormattedEntry()
