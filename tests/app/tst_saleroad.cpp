@@ -1,0 +1,410 @@
+// The whole road of one sale on the main window, printed for real: article taps, "Bon
+// drucken", the drawer kick, one voucher per unit, the receipt, the change calculator, the
+// booking in the settings file and the protocol, through a private CUPS daemon (see
+// PrivateCups.h) and, without any printer, into the PDF folder.
+#include "PrivateCups.h"
+#include "app/Form1.h"
+#include "dialogs/Kassieren.h"
+#include "platform/Clock.h"
+#include "platform/CupsPagePrinter.h"
+#include "platform/CupsRawSpooler.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/TextFile.h"
+#include "platform/UserPrompts.h"
+#include "settings/Settings.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <cups/cups.h>
+#include <functional>
+
+namespace {
+const QString kQueue = QStringLiteral("Bondrucker");
+const QString kEuro = QStringLiteral(" \u20AC");
+
+// The recording prompts, with a moment to act (bring the printer back) before a question
+// is answered.
+class PromptsWithHook final : public UserPrompts
+{
+public:
+    RecordingUserPrompts recorded;
+    std::function<void()> beforeAnswer;
+
+    void inform(QWidget* w, const QString& title, const QString& text) override
+    {
+        recorded.inform(w, title, text);
+    }
+    void warn(QWidget* w, const QString& title, const QString& text) override
+    {
+        recorded.warn(w, title, text);
+    }
+    bool askYesNo(QWidget* w, const QString& title, const QString& text) override
+    {
+        if (beforeAnswer)
+            beforeAnswer();
+        return recorded.askYesNo(w, title, text);
+    }
+    QString input(QWidget* w, const QString& title, const QString& prompt,
+                  const QString& preset) override
+    {
+        return recorded.input(w, title, prompt, preset);
+    }
+    QString openFileName(QWidget* w, const QString& folder, const QString& filter) override
+    {
+        return recorded.openFileName(w, folder, filter);
+    }
+    QString saveFileName(QWidget* w, const QString& folder, const QString& filter) override
+    {
+        return recorded.saveFileName(w, folder, filter);
+    }
+
+    int count(const QString& kind) const
+    {
+        return int(std::count_if(recorded.shown.begin(), recorded.shown.end(),
+                                 [&](const auto& s) { return s.kind == kind; }));
+    }
+    QString texts() const
+    {
+        QStringList all;
+        for (const auto& s : recorded.shown)
+            all << s.kind + u':' + s.text;
+        return all.join(QStringLiteral("\n---\n"));
+    }
+};
+
+// The text of a PDF as poppler's pdftotext lays it out, whitespace simplified.
+QString pdfText(const QByteArray& pdf)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.pdf"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
+        return QString();
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+QString pdfFileText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? pdfText(f.readAll()) : QString();
+}
+
+// Jobs the print system has taken for the queue so far (waiting, printing or done).
+int submittedJobsAfter(int jobId)
+{
+    cups_job_t* jobs = nullptr;
+    const int count =
+        cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    int after = 0;
+    for (int i = 0; i < count; ++i)
+        after += jobs[i].id > jobId ? 1 : 0;
+    cupsFreeJobs(count, jobs);
+    return after;
+}
+} // namespace
+
+class TestSaleRoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void saleTravelsTheWholeRoad();
+    void refusedPrintsAreNamedAndReprintedOnce();
+    void withoutPrinterEveryDocumentIsKeptAsPdf();
+
+private:
+    void tap(int slot, int times);
+    QString read(const char* section, const char* key)
+    {
+        return m_window->settingsFile().IniRead(QLatin1String(section), QLatin1String(key));
+    }
+    QStringList protocolLines() const;
+    QString pdfFolder() const { return m_dir->filePath(QStringLiteral("Druckausgabe")); }
+    int lastJobId() const;
+    // Waits until the capture backend has written `count` jobs after `afterJobId`; the
+    // jobs in the order the print system took them.
+    std::vector<PrivateCups::CapturedJob> waitForNewJobs(int afterJobId, size_t count) const;
+    void verifyVouchers(const std::vector<PrivateCups::CapturedJob>& jobs, size_t first,
+                        const QStringList& names);
+    void verifyBookedOnce();
+
+    PrivateCups m_cups;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    FakeClock m_clock{QDateTime(QDate(2025, 4, 29), QTime(16, 13, 42))};
+    RecordingProcessLauncher m_launcher;
+    PromptsWithHook m_prompts;
+    std::unique_ptr<CupsPagePrinter> m_printer;
+    std::unique_ptr<CupsRawSpooler> m_spooler;
+    std::unique_ptr<Form1> m_window;
+};
+
+void TestSaleRoad::initTestCase()
+{
+    if (!PrivateCups::cupsdInstalled())
+        QSKIP("cupsd is not installed");
+    QVERIFY2(m_cups.start(), qPrintable(m_cups.lastError()));
+    QVERIFY2(m_cups.addCaptureQueue(kQueue), qPrintable(m_cups.lastError()));
+}
+
+void TestSaleRoad::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_prompts.recorded = RecordingUserPrompts();
+    m_prompts.beforeAnswer = nullptr;
+    SettingsFile file(ProgramInfo::forFolder(m_dir->path()));
+    WriteDefaultSettings(file);
+    file.IniWriteAll({{"Tasten", "TP5", "2,50"}, {"General", "OKL", "0"}});
+
+    m_printer = std::make_unique<CupsPagePrinter>(pdfFolder(), m_clock);
+    m_spooler = std::make_unique<CupsRawSpooler>();
+    AppServices services;
+    services.program = ProgramInfo::forFolder(m_dir->path());
+    services.clock = &m_clock;
+    services.launcher = &m_launcher;
+    services.prompts = &m_prompts;
+    services.printer = m_printer.get();
+    services.spooler = m_spooler.get();
+    services.exitProgram = [] {};
+    m_window = std::make_unique<Form1>(services);
+    m_window->Form_Load();
+}
+
+void TestSaleRoad::cleanup()
+{
+    m_window.reset();
+    m_spooler.reset();
+    m_printer.reset();
+    m_dir.reset();
+}
+
+void TestSaleRoad::tap(int slot, int times)
+{
+    for (int i = 0; i < times; ++i)
+        m_window->T_Click(slot);
+}
+
+QStringList TestSaleRoad::protocolLines() const
+{
+    return TextFile::readLines(
+               m_dir->filePath(QStringLiteral("Protokolle/Kassen-Protokoll_29-04-25.txt")))
+        .value_or(QStringList{});
+}
+
+int TestSaleRoad::lastJobId() const
+{
+    const auto jobs = m_cups.capturedJobs(kQueue);
+    return jobs.empty() ? 0 : jobs.back().jobId;
+}
+
+std::vector<PrivateCups::CapturedJob> TestSaleRoad::waitForNewJobs(int afterJobId,
+                                                                   size_t count) const
+{
+    std::vector<PrivateCups::CapturedJob> fresh;
+    const QDeadlineTimer deadline(30000);
+    do {
+        fresh.clear();
+        for (const auto& job : m_cups.capturedJobs(kQueue))
+            if (job.jobId > afterJobId)
+                fresh.push_back(job);
+        if (fresh.size() >= count)
+            break;
+        QThread::msleep(50);
+    } while (!deadline.hasExpired());
+    // Nothing more than expected may arrive either.
+    QThread::msleep(300);
+    fresh.clear();
+    for (const auto& job : m_cups.capturedJobs(kQueue))
+        if (job.jobId > afterJobId)
+            fresh.push_back(job);
+    return fresh;
+}
+
+// Vouchers "Bon 1", "Bon 2", ... from jobs[first], one per name, each a PDF that shows its
+// article and its number.
+void TestSaleRoad::verifyVouchers(const std::vector<PrivateCups::CapturedJob>& jobs, size_t first,
+                                  const QStringList& names)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        const PrivateCups::CapturedJob& job = jobs.at(first + size_t(i));
+        QCOMPARE(job.title, QStringLiteral("Bon %1").arg(i + 1));
+        QVERIFY(job.data.startsWith("%PDF"));
+        const QString text = pdfText(job.data);
+        QVERIFY2(text.contains(QStringLiteral("Bon: %1").arg(i + 1)), qPrintable(text));
+        QVERIFY2(text.contains(names[i]), qPrintable(text));
+    }
+}
+
+// 1 × "Taste 2" (1,) and 3 × "Taste 5" (2,50) booked exactly once.
+void TestSaleRoad::verifyBookedOnce()
+{
+    QCOMPARE(read("Auswertung", "KSumme"), QStringLiteral("8,5"));
+    QCOMPARE(read("Auswertung", "TZ2"), QStringLiteral("1"));
+    QCOMPARE(read("Auswertung", "TZ5"), QStringLiteral("3"));
+    QCOMPARE(read("General", "ID"), QStringLiteral("4"));
+    const QStringList lines = protocolLines();
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], QStringLiteral("29.04.2025;16:13:42;Taste 2;1,"));
+    for (int i = 1; i < 4; ++i)
+        QCOMPARE(lines[i], QStringLiteral("29.04.2025;16:13:42;Taste 5;2,50"));
+}
+
+void TestSaleRoad::saleTravelsTheWholeRoad()
+{
+    const int before = lastJobId();
+    tap(5, 3);
+    tap(2, 1);
+    QCOMPARE(m_window->totalField()->text(), QStringLiteral("8,50") + kEuro);
+    m_window->ButtBeleg_Click();
+    m_window->Restgeld_Click();
+
+    bool calculatorOpened = false;
+    QString due;
+    QString lastOrderWhileOpen;
+    QStringList quantitiesWhileOpen;
+    int jobsWhileOpen = -1;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<Kassieren*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        calculatorOpened = true;
+        due = dialog->findChild<QLabel*>(QStringLiteral("Kosten"))->text();
+        lastOrderWhileOpen = m_window->lastOrderField()->text();
+        quantitiesWhileOpen = {m_window->quantityField(2)->text(),
+                               m_window->quantityField(5)->text()};
+        jobsWhileOpen = submittedJobsAfter(before);
+        dialog->reject();
+    });
+    m_window->BONDRUCK_Click();
+
+    // The calculator came last, with the order still on screen.
+    QVERIFY(calculatorOpened);
+    QCOMPARE(due, QStringLiteral("8,50") + kEuro);
+    QCOMPARE(lastOrderWhileOpen, due);
+    QCOMPARE(quantitiesWhileOpen, (QStringList{"1", "3"}));
+    QCOMPARE(jobsWhileOpen, 6);
+    QVERIFY2(m_prompts.recorded.shown.empty(), qPrintable(m_prompts.texts()));
+
+    // At the printer: drawer, the vouchers in slot order, the receipt.
+    const auto jobs = waitForNewJobs(before, 6);
+    QCOMPARE(jobs.size(), size_t(6));
+    QCOMPARE(jobs[0].title, QStringLiteral("KassenLade"));
+    QCOMPARE(jobs[0].data, QByteArray::fromHex("1b70006464"));
+    QCOMPARE(jobs[0].contentType, QStringLiteral("application/vnd.cups-raw"));
+    verifyVouchers(jobs, 1, {"Taste 2", "Taste 5", "Taste 5", "Taste 5"});
+    QCOMPARE(jobs[5].title, QStringLiteral("Quittung"));
+    const QString receipt = pdfText(jobs[5].data);
+    for (const QString& part : {QStringLiteral("1 x Taste 2"), QStringLiteral("3 x Taste 5"),
+                                QStringLiteral("Total: 8,50") + kEuro})
+        QVERIFY2(receipt.contains(part), qPrintable(receipt));
+
+    // The order is gone, the sale is booked.
+    for (int slot = 1; slot <= ArticleTable::kSlots; ++slot)
+        QCOMPARE(m_window->quantityField(slot)->text(), QStringLiteral("0"));
+    QCOMPARE(m_window->totalField()->text(), QStringLiteral("0,00") + kEuro);
+    QCOMPARE(m_window->lastOrderField()->text(), QStringLiteral("8,50") + kEuro);
+    verifyBookedOnce();
+    // Everything went to the printer, nothing to the PDF folder.
+    QVERIFY(QDir(pdfFolder()).entryList(QDir::Files).isEmpty());
+}
+
+void TestSaleRoad::refusedPrintsAreNamedAndReprintedOnce()
+{
+    const int before = lastJobId();
+    QVERIFY2(m_cups.setAccepting(kQueue, false), qPrintable(m_cups.lastError()));
+    // The cashier brings the printer back before saying "Ja".
+    bool accepting = false;
+    m_prompts.beforeAnswer = [&] { accepting = m_cups.setAccepting(kQueue, true); };
+    tap(5, 3);
+    tap(2, 1);
+    m_window->ButtBeleg_Click();
+    m_window->BONDRUCK_Click();
+    m_prompts.beforeAnswer = nullptr;
+    if (!accepting)
+        QVERIFY2(m_cups.setAccepting(kQueue, true), qPrintable(m_cups.lastError()));
+    QVERIFY(accepting);
+
+    // Told once about the drawer, asked once about exactly the prints that failed.
+    const auto& shown = m_prompts.recorded.shown;
+    QCOMPARE(m_prompts.count("warn"), 1);
+    QCOMPARE(m_prompts.count("ask"), 1);
+    QCOMPARE(int(shown.size()), 2);
+    QVERIFY2(shown[0].text.contains(QStringLiteral("Kassenlade")), qPrintable(shown[0].text));
+    const QString& asked = shown[1].text;
+    for (const QString& line :
+         {QStringLiteral("Bon 1: Taste 2 (1,") + kEuro + u')',
+          QStringLiteral("Bon 2: Taste 5 (2,50") + kEuro + u')',
+          QStringLiteral("Bon 3: Taste 5 (2,50") + kEuro + u')',
+          QStringLiteral("Bon 4: Taste 5 (2,50") + kEuro + u')', QStringLiteral("Quittung")})
+        QVERIFY2(asked.contains(line), qPrintable(asked));
+    QVERIFY2(asked.contains(QStringLiteral("nimmt zurzeit keine Druckauftr\u00E4ge an")),
+             qPrintable(asked));
+
+    // Reprinted exactly those, with their numbers, and no second drawer kick.
+    const auto jobs = waitForNewJobs(before, 5);
+    QCOMPARE(jobs.size(), size_t(5));
+    verifyVouchers(jobs, 0, {"Taste 2", "Taste 5", "Taste 5", "Taste 5"});
+    QCOMPARE(jobs[4].title, QStringLiteral("Quittung"));
+
+    // Booked once; the order is cleared as after any completed sale.
+    verifyBookedOnce();
+    QCOMPARE(m_window->quantityField(5)->text(), QStringLiteral("0"));
+    QCOMPARE(m_window->lastOrderField()->text(), QStringLiteral("8,50") + kEuro);
+    // The refused documents were kept as PDF files meanwhile: nothing was ever lost.
+    QCOMPARE(QDir(pdfFolder()).entryList(QDir::Files).size(), 5);
+}
+
+void TestSaleRoad::withoutPrinterEveryDocumentIsKeptAsPdf()
+{
+    QVERIFY2(m_cups.removeQueue(kQueue), qPrintable(m_cups.lastError()));
+    tap(5, 3);
+    m_window->ButtBeleg_Click();
+    m_window->BONDRUCK_Click();
+    tap(5, 1);
+    m_window->BONDRUCK_Click();
+    const bool queueBack = m_cups.addCaptureQueue(kQueue);
+
+    const QDir folder(pdfFolder());
+    QStringList files = folder.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    files.sort();
+    const QString stem = QStringLiteral("2025-04-29_16-13-42-000_");
+    QCOMPARE(files,
+             (QStringList{stem + "Bon 1.pdf", stem + "Bon 2.pdf", stem + "Bon 3.pdf",
+                          stem + "Bon 4.pdf", stem + "Quittung.pdf", stem + "Quittung_2.pdf"}));
+    for (int n = 1; n <= 4; ++n) {
+        const QString text = pdfFileText(folder.filePath(files[n - 1]));
+        QVERIFY2(text.contains(QStringLiteral("Bon: %1").arg(n)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Taste 5")), qPrintable(text));
+    }
+    const QString receipt = pdfFileText(folder.filePath(files[4]));
+    QVERIFY2(receipt.contains(QStringLiteral("3 x Taste 5")), qPrintable(receipt));
+    QVERIFY2(receipt.contains(QStringLiteral("Total: 7,50") + kEuro), qPrintable(receipt));
+
+    // Told once, after the first sale, where the documents are; never asked to reprint.
+    QCOMPARE(m_prompts.count("inform"), 1);
+    QCOMPARE(m_prompts.count("ask"), 0);
+    const auto told = std::find_if(m_prompts.recorded.shown.begin(), m_prompts.recorded.shown.end(),
+                                   [](const auto& s) { return s.kind == u"inform"; });
+    QVERIFY(told->text.contains(QDir::toNativeSeparators(pdfFolder())));
+    QCOMPARE(read("General", "ID"), QStringLiteral("4"));
+    QCOMPARE(read("Auswertung", "KSumme"), QStringLiteral("10"));
+    QVERIFY2(queueBack, qPrintable(m_cups.lastError()));
+}
+
+QTEST_MAIN(TestSaleRoad)
+#include "tst_saleroad.moc"
