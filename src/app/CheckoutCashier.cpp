@@ -40,20 +40,17 @@ CheckoutOutcome withoutPrinter()
 
 CheckoutOutcome CheckoutCashier::complete(const OpenOrder& order, bool receiptSwitch)
 {
-    if (!m_checkout)
-        return withoutPrinter();
-    CheckoutOutcome outcome = m_checkout->complete(order, m_settings, receiptSwitch);
-    report(outcome);
+    CheckoutOutcome outcome =
+        m_checkout ? m_checkout->complete(order, m_settings, receiptSwitch) : withoutPrinter();
+    report(outcome, true);
     tellOnceWherePdfsGo();
     return outcome;
 }
 
 CheckoutOutcome CheckoutCashier::receiptOnly(const OpenOrder& order)
 {
-    if (!m_checkout)
-        return withoutPrinter();
-    CheckoutOutcome outcome = m_checkout->receiptOnly(order, m_settings);
-    report(outcome);
+    CheckoutOutcome outcome = m_checkout ? m_checkout->receiptOnly(order, m_settings) : withoutPrinter();
+    report(outcome, false);
     tellOnceWherePdfsGo();
     return outcome;
 }
@@ -82,7 +79,7 @@ void CheckoutCashier::tellOnceWherePdfsGo()
             .arg(QDir::toNativeSeparators(m_devices->savedPdfFolder())));
 }
 
-void CheckoutCashier::report(const CheckoutOutcome& outcome)
+void CheckoutCashier::report(const CheckoutOutcome& outcome, bool booked)
 {
     QStringList parts;
     using S = CheckoutOutcome::Status;
@@ -102,19 +99,21 @@ void CheckoutCashier::report(const CheckoutOutcome& outcome)
     if (!parts.isEmpty())
         m_services.prompts->warn(m_window, kTitle, parts.join(QStringLiteral("\n\n")));
     if (!outcome.failedPrints.empty())
-        offerReprint(outcome.failedPrints);
+        offerReprint(outcome.failedPrints, booked);
 }
 
-void CheckoutCashier::offerReprint(std::vector<FailedPrint> failed)
+void CheckoutCashier::offerReprint(std::vector<FailedPrint> failed, bool booked)
 {
     while (!failed.empty()) {
         QStringList lines;
         for (const FailedPrint& f : failed)
             lines << QStringLiteral("  ") + Checkout::describe(f, m_settings.articles);
         const QString text =
-            QStringLiteral("Diese Belege wurden NICHT gedruckt (der Verkauf ist gebucht):\n%1\n\n%2\n\n"
+            QStringLiteral("Diese Belege wurden NICHT gedruckt (%1):\n%2\n\n%3\n\n"
                            "Jetzt genau diese Belege noch einmal drucken?")
-                .arg(lines.join(u'\n'), failed.front().error);
+                .arg(booked ? QStringLiteral("der Verkauf ist gebucht")
+                            : QStringLiteral("gebucht wurde nichts"),
+                     lines.join(u'\n'), failed.front().error);
         if (!m_services.prompts->askYesNo(m_window, kTitle, text))
             return;
         failed = m_checkout->reprint(failed, m_settings.articles);

@@ -31,8 +31,8 @@ public:
     const SalesLedger& ledger() const { return m_ledger; }
 
 private:
-    void report(const CheckoutOutcome& outcome);
-    void offerReprint(std::vector<FailedPrint> failed);
+    void report(const CheckoutOutcome& outcome, bool booked);
+    void offerReprint(std::vector<FailedPrint> failed, bool booked);
     void tellOnceWherePdfsGo();
 
     QWidget* m_window;

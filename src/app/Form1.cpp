@@ -386,8 +386,8 @@ void Form1::BedQuitung_Click()
                     order.problemText(m_settings.articles));
         return;
     }
-    m_cashier.receiptOnly(order);
-    ClearOrder();
+    if (m_cashier.receiptOnly(order).status != CheckoutOutcome::Status::NotBooked)
+        ClearOrder();
 }
 
 void Form1::Schublade_Click()

@@ -9,19 +9,6 @@ bool equalsNumber(const QString& text, double value)
     return v && *v == value;
 }
 
-Regional::Currency amountOf(const OrderUnits& units, const ArticleTable& articles)
-{
-    // The units come from a checked OpenOrder, so every price here is an amount and the
-    // sum fits.
-    Regional::Currency sum;
-    for (int n = 1; n <= ArticleTable::kSlots; ++n) {
-        if (units[n - 1] == 0)
-            continue;
-        const auto price = Regional::Currency::fromText(articles[n].price).value_or(Regional::Currency());
-        sum = sum.plus(Regional::Currency::fromUnits(price.units() * units[n - 1])).value_or(sum);
-    }
-    return sum;
-}
 } // namespace
 
 Checkout::Checkout(SalesLedger& ledger, CheckoutDevices& devices)
@@ -65,12 +52,21 @@ CheckoutOutcome Checkout::complete(const OpenOrder& order, const MainSettings& s
         out.problems << order.problemText(settings.articles);
         return out;
     }
+    const QStringList unreadable = m_ledger.unreadableCounters(out.notBooked);
+    if (!unreadable.isEmpty()) {
+        out.problems << QStringLiteral("Diese gespeicherten Z\u00E4hler sind keine ganzen Zahlen:\n%1\n\n"
+                                       "Bitte in der Einstellungsdatei berichtigen. Bis dahin wird "
+                                       "nichts gebucht, damit keine Bonnummer doppelt vergeben wird.")
+                            .arg(unreadable.join(u'\n'));
+        return out;
+    }
     if (!m_ledger.openSalesProtocol()) {
         out.problems << m_ledger.lastError();
         return out;
     }
-    if (!m_devices.openDrawer())
-        out.problems << QStringLiteral("Die Kassenlade konnte nicht ge\u00F6ffnet werden.");
+    if (const auto drawer = m_devices.openDrawer(); drawer && !drawer->ok)
+        out.problems << QStringLiteral("Die Kassenlade konnte nicht ge\u00F6ffnet werden. ") +
+                            drawer->errorGerman;
 
     const bool vouchers = printsVouchers(settings);
     bool stopped = false;
@@ -107,8 +103,8 @@ CheckoutOutcome Checkout::complete(const OpenOrder& order, const MainSettings& s
     out.status = stopped ? (out.bookedUnits > 0 ? CheckoutOutcome::Status::PartlyBooked
                                                 : CheckoutOutcome::Status::NotBooked)
                          : CheckoutOutcome::Status::Completed;
-    out.bookedTotalText = stopped ? Regional::formatMoney(amountOf(out.booked, settings.articles).toDouble())
-                                  : order.totalText();
+    out.bookedTotalText =
+        stopped ? OpenOrder(settings.articles, quantityTexts(out.booked)).totalText() : order.totalText();
 
     if (wantsReceipt(settings, receiptSwitch, out.bookedUnits)) {
         const auto quantities = quantityTexts(out.booked);

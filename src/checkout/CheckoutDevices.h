@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 // The printer and drawer as the checkout uses them. The register binds them to the
 // receipt printer; tests record the calls.
@@ -13,9 +14,8 @@ class CheckoutDevices
 {
 public:
     virtual ~CheckoutDevices() = default;
-    // Sends the drawer pulse unless the register has no drawer. False when it could not
-    // be sent.
-    virtual bool openDrawer() = 0;
+    // Sends the drawer pulse unless the register has no drawer (then nullopt).
+    virtual std::optional<PrintJobResult> openDrawer() = 0;
     // Prints the voucher for one unit of `article` with the given number.
     virtual PrintJobResult printVoucher(const Article& article, qint64 voucherNumber) = 0;
     // Prints the receipt for the given quantity texts (slot n at index n - 1).

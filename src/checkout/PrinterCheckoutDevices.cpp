@@ -16,10 +16,9 @@ PrinterCheckoutDevices::PrinterCheckoutDevices(PagePrinter& printer, RawSpooler&
 {
 }
 
-bool PrinterCheckoutDevices::openDrawer()
+std::optional<PrintJobResult> PrinterCheckoutDevices::openDrawer()
 {
-    const auto job = OpenCashDrawer(m_settings.noDrawer, m_spooler, m_printer.deviceName());
-    return !job || job->ok;
+    return OpenCashDrawer(m_settings.noDrawer, m_spooler, m_printer.deviceName());
 }
 
 PrintJobResult PrinterCheckoutDevices::printVoucher(const Article& article, qint64 voucherNumber)

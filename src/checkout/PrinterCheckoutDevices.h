@@ -20,7 +20,7 @@ public:
     PrinterCheckoutDevices(PagePrinter& printer, RawSpooler& spooler, const Clock& clock,
                            const MainSettings& settings, std::function<QImage()> picture);
 
-    bool openDrawer() override;
+    std::optional<PrintJobResult> openDrawer() override;
     PrintJobResult printVoucher(const Article& article, qint64 voucherNumber) override;
     PrintJobResult printReceipt(const std::array<QString, ArticleTable::kSlots>& quantities,
                                 const ArticleTable& articles) override;

@@ -16,14 +16,15 @@ namespace {
 const QString kAuswertung = QStringLiteral("Auswertung");
 const QString kGeneral = QStringLiteral("General");
 
-// A stored count that is not a whole number counts as 0; the protocol files keep the
-// true record of what was sold.
-qint64 storedCount(const QString& text)
+// A stored count; a missing (empty) one is 0, anything but a whole number is nullopt.
+std::optional<qint64> storedCount(const QString& text)
 {
-    const auto v = Regional::toNumber(text);
-    if (!v || !std::isfinite(*v) || std::fabs(*v) > 9e15)
+    if (text.trimmed().isEmpty())
         return 0;
-    return qint64(std::llround(*v));
+    const auto v = Regional::toNumber(text);
+    if (!v || std::fabs(*v) > 9e15 || std::floor(*v) != *v)
+        return std::nullopt;
+    return qint64(*v);
 }
 } // namespace
 
@@ -36,11 +37,28 @@ SalesLedger::SalesLedger(SettingsFile& settings, const Clock& clock)
 
 void SalesLedger::load(const MainSettings& settings)
 {
-    for (int n = 1; n <= ArticleTable::kSlots; ++n)
-        m_counters[n - 1] = storedCount(settings.articles[n].salesCounter);
-    m_voucherNumber = storedCount(settings.voucherNumber);
+    for (int n = 1; n <= ArticleTable::kSlots; ++n) {
+        const QString& text = settings.articles[n].salesCounter;
+        const auto count = storedCount(text);
+        m_counters[n - 1] = count.value_or(0);
+        m_unreadableCounters[n - 1] = count ? QString() : text;
+    }
+    const auto number = storedCount(settings.voucherNumber);
+    m_voucherNumber = number.value_or(0);
+    m_unreadableVoucherNumber = number ? QString() : settings.voucherNumber;
     m_takings = settings.takings;
     m_takingsReadable = settings.takingsReadable;
+}
+
+QStringList SalesLedger::unreadableCounters(const OrderUnits& units) const
+{
+    QStringList keys;
+    if (!m_unreadableVoucherNumber.isNull())
+        keys << QStringLiteral("ID = \u201E%1\u201C").arg(m_unreadableVoucherNumber);
+    for (int n = 1; n <= ArticleTable::kSlots; ++n)
+        if (units[n - 1] > 0 && !m_unreadableCounters[n - 1].isNull())
+            keys << QStringLiteral("TZ%1 = \u201E%2\u201C").arg(n).arg(m_unreadableCounters[n - 1]);
+    return keys;
 }
 
 QString SalesLedger::protocolFolder(const QString& programFolderPath)

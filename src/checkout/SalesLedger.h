@@ -56,6 +56,11 @@ public:
     bool WriteReceiptLog(const OrderUnits& units, const ArticleTable& articles,
                          bool advanceVoucherNumber);
 
+    // Stored counters that are not whole numbers ("ID = 12a"), for the slots of `units`
+    // and the voucher number. Booking on top of them would hand out voucher numbers
+    // again and overwrite the old count, so the checkout refuses while there are any.
+    QStringList unreadableCounters(const OrderUnits& units) const;
+
     qint64 voucherNumber() const { return m_voucherNumber; }
     qint64 salesCounter(int slot) const { return m_counters.at(slot - 1); }
     Regional::Currency takings() const { return m_takings; }
@@ -73,7 +78,9 @@ private:
     const Clock& m_clock;
     QFile m_protocol;
     std::array<qint64, ArticleTable::kSlots> m_counters{};
+    std::array<QString, ArticleTable::kSlots> m_unreadableCounters; // the stored text
     qint64 m_voucherNumber = 0;
+    QString m_unreadableVoucherNumber;
     Regional::Currency m_takings;
     bool m_takingsReadable = true;
     QString m_lastError;

@@ -3,6 +3,7 @@
 #include "platform/PagePrinter.h"
 #include "platform/Regional.h"
 #include "printing/ReceiptPicture.h"
+#include "settings/Settings.h"
 
 #include <cmath>
 
@@ -56,19 +57,7 @@ void printAt(PagePrinter& printer, const Placed& at, const QString& text)
 
 VoucherLayout Voucher::firstRunLayout()
 {
-    VoucherLayout l;
-    l.name = {QStringLiteral("27"), QStringLiteral("0"), QStringLiteral("25")};
-    l.price = {QStringLiteral("12"), QStringLiteral("30"), QStringLiteral("37")};
-    l.date = {QStringLiteral("10"), QStringLiteral("52"), QStringLiteral("38")};
-    l.id = {QStringLiteral("4"), QStringLiteral("61"), QStringLiteral("15")};
-    l.headerLines[0] = {QStringLiteral("a Märkle für .."),
-                        {QStringLiteral("12"), QStringLiteral("0"), QStringLiteral("18")}};
-    l.headerLines[1] = {QStringLiteral("by Wendrich"),
-                        {QStringLiteral("7"), QStringLiteral("0"), QStringLiteral("40")}};
-    l.headerLines[2] = {QString(),
-                        {QStringLiteral("7"), QStringLiteral("60"), QStringLiteral("20")}};
-    l.rollWidth = QStringLiteral("70");
-    return l;
+    return FirstRunVoucherLayout();
 }
 
 double Voucher::nameFontSize(double configuredSize, qsizetype nameLength)

@@ -38,7 +38,7 @@ qint16 toInt16(const QString& text)
 }
 } // namespace
 
-void WriteDefaultSettings(SettingsFile& settings)
+std::vector<SettingsFile::Entry> FirstRunEntries(const ProgramInfo& program)
 {
     std::vector<SettingsFile::Entry> entries;
     const auto constant = [](const char* v) {
@@ -53,7 +53,7 @@ void WriteDefaultSettings(SettingsFile& settings)
     writeSlots(entries, kAuswertung, "TZ", constant("0"), true);
 
     const QString quote = QStringLiteral("\"");
-    const QString webRoot = settings.program().pathOf(QStringLiteral("Webservice"));
+    const QString webRoot = program.pathOf(QStringLiteral("Webservice"));
     const std::pair<const char*, QString> general[] = {
         {"Rollenbreite", QStringLiteral("70")},
         {"Passwd", QString()},
@@ -106,7 +106,44 @@ void WriteDefaultSettings(SettingsFile& settings)
     for (const auto& [key, value] : general)
         entries.push_back({kGeneral, QLatin1String(key), value});
     writeSlots(entries, kWebColor, "WCol", constant("FFFF80"), false);
-    settings.IniWriteAll(entries);
+    return entries;
+}
+
+void WriteDefaultSettings(SettingsFile& settings)
+{
+    settings.IniWriteAll(FirstRunEntries(settings.program()));
+}
+
+VoucherLayout ReadVoucherLayout(const IniDocument& doc)
+{
+    const auto general = [&doc](const QString& key) { return doc.read(kGeneral, key); };
+    const auto element = [&](const char* fs, const char* x, const char* y) {
+        return VoucherElement{general(QLatin1String(fs)), general(QLatin1String(x)),
+                              general(QLatin1String(y))};
+    };
+    VoucherLayout v;
+    v.name = element("BArtZFS", "DPOX", "DPOY");
+    v.date = element("BDatZFS", "BDatPOX", "BDatPOY");
+    v.rollWidth = general(QStringLiteral("Rollenbreite"));
+    v.price = element("BPrFS", "BPrX", "BPrY");
+    v.id = element("IDFS", "IDX", "IDY");
+    for (int line = 1; line <= 3; ++line) {
+        const QString n = QString::number(line);
+        auto& h = v.headerLines[line - 1];
+        h.text = general(QStringLiteral("BZeile") + n);
+        h.format = {general(QStringLiteral("BZ") + n + QStringLiteral("FS")),
+                    general(QStringLiteral("BZ") + n + QStringLiteral("X")),
+                    general(QStringLiteral("BZ") + n + QStringLiteral("Y"))};
+    }
+    return v;
+}
+
+VoucherLayout FirstRunVoucherLayout()
+{
+    IniDocument doc;
+    for (const SettingsFile::Entry& e : FirstRunEntries(ProgramInfo::forFolder(QStringLiteral("/"))))
+        doc.write(e.section, e.key, e.value);
+    return ReadVoucherLayout(doc);
 }
 
 LoadSettingsResult LoadSettings(SettingsFile& file)
@@ -119,15 +156,10 @@ LoadSettingsResult LoadSettings(SettingsFile& file)
     const auto general = [&doc](const char* key) {
         return doc.read(kGeneral, QLatin1String(key));
     };
-    const auto element = [&](const char* fs, const char* x, const char* y) {
-        return VoucherElement{general(fs), general(x), general(y)};
-    };
 
     s.splash = general("Splash");
     s.password = general("Passwd");
     s.pictureName = general("BONBild");
-    s.voucher.name = element("BArtZFS", "DPOX", "DPOY");
-    s.voucher.date = element("BDatZFS", "BDatPOX", "BDatPOY");
     if (general("Rollenbreite").isEmpty()) {
         try {
             file.IniWrite(kGeneral, QStringLiteral("Rollenbreite"), QStringLiteral("70"));
@@ -136,23 +168,13 @@ LoadSettingsResult LoadSettings(SettingsFile& file)
         }
         doc.write(kGeneral, QStringLiteral("Rollenbreite"), QStringLiteral("70"));
     }
-    s.voucher.rollWidth = general("Rollenbreite");
-    s.voucher.price = element("BPrFS", "BPrX", "BPrY");
+    s.voucher = ReadVoucherLayout(doc);
     s.voucherNumber = general("ID");
-    s.voucher.id = element("IDFS", "IDX", "IDY");
     s.receiptOnlyAdvancesId = general("BQC");
     s.autoReceipt = general("BDDr");
     s.autoReceiptUnits = general("BDAnz");
     s.noVouchers = general("NQD");
     s.noDrawer = general("OKL");
-    for (int line = 1; line <= 3; ++line) {
-        const QString n = QString::number(line);
-        auto& h = s.voucher.headerLines[line - 1];
-        h.text = doc.read(kGeneral, QStringLiteral("BZeile") + n);
-        h.format = {doc.read(kGeneral, QStringLiteral("BZ") + n + QStringLiteral("FS")),
-                    doc.read(kGeneral, QStringLiteral("BZ") + n + QStringLiteral("X")),
-                    doc.read(kGeneral, QStringLiteral("BZ") + n + QStringLiteral("Y"))};
-    }
     s.webServerStart = toInt16(general("WSStart"));
     s.pageName1 = general("TaEbene1");
     s.pageName2 = general("TaEbene2");

@@ -11,10 +11,10 @@
 class RecordingCheckoutDevices : public CheckoutDevices
 {
 public:
-    bool openDrawer() override
+    std::optional<PrintJobResult> openDrawer() override
     {
         events << QStringLiteral("drawer");
-        return drawerWorks;
+        return result(drawerWorks);
     }
     PrintJobResult printVoucher(const Article& article, qint64 voucherNumber) override
     {

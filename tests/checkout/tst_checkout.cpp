@@ -26,6 +26,8 @@ private slots:
     void readOnlySettingsStopAfterOneUnit();
     void receiptButtonBooksNothing();
     void invalidQuantityBooksNothing();
+    void unreadableCountersBookNothing_data();
+    void unreadableCountersBookNothing();
 
 private:
     OpenOrder order(std::initializer_list<std::pair<int, const char*>> quantities);
@@ -224,6 +226,38 @@ void TestCheckout::invalidQuantityBooksNothing()
     QCOMPARE(out.status, CheckoutOutcome::Status::NotBooked);
     QVERIFY(m_devices.events.isEmpty());
     QVERIFY(out.problems.join(u' ').contains(QStringLiteral("abc")));
+    QCOMPARE(protocolLines("Kassen-Protokoll"), 0);
+}
+
+void TestCheckout::unreadableCountersBookNothing_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("books");
+    QTest::newRow("voucher number with letters") << "ID" << "1234a" << false;
+    QTest::newRow("voucher number with point") << "ID" << "1.5" << false;
+    QTest::newRow("missing voucher number is 0") << "ID" << "" << true;
+    QTest::newRow("counter of the sold slot") << "TZ5" << "17x" << false;
+    QTest::newRow("counter of another slot") << "TZ6" << "17x" << true;
+}
+
+void TestCheckout::unreadableCountersBookNothing()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(bool, books);
+    const char* section = key == u"ID" ? "General" : "Auswertung";
+    setKey(section, key.toLatin1().constData(), stored);
+    reload();
+    const CheckoutOutcome out = m_checkout->complete(order({{5, "2"}}), m_settings, false);
+    if (books) {
+        QCOMPARE(out.status, CheckoutOutcome::Status::Completed);
+        return;
+    }
+    QCOMPARE(out.status, CheckoutOutcome::Status::NotBooked);
+    QVERIFY(out.problems.join(u' ').contains(key));
+    QVERIFY(m_devices.events.isEmpty());
+    QCOMPARE(read(section, key), stored); // never overwritten
     QCOMPARE(protocolLines("Kassen-Protokoll"), 0);
 }
 
