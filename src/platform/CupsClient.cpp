@@ -143,22 +143,42 @@ QByteArray mediaFor(const CupsClient::PrinterDetails* details, double width, dou
     return media;
 }
 
+// One Create-Job request on the queue; the job id, or 0 (cupsLastError() says why).
+// cupsCreateJob() would first fetch the printer and all its capabilities again (two more
+// requests with large answers) for every single job; the queue's name is all it needs.
+int createJob(http_t* http, const QByteArray& name, const QByteArray& title,
+              const QByteArray& media)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", name.constData());
+    const QByteArray resource = "/printers/" + name;
+    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+    if (!media.isEmpty())
+        ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, media.constData());
+    IppPtr response(cupsDoRequest(http, request, resource.constData()));
+    if (!response || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+        return 0;
+    ipp_attribute_t* id = ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
+    return id ? ippGetInteger(id, 0) : 0;
+}
+
 PrintJobResult submitJob(const QString& printer, const QString& title, const QByteArray& data,
                          const char* format, const QByteArray& media)
 {
     const QByteArray name = printer.toUtf8();
     const QByteArray titleUtf8 = title.toUtf8();
-    int optionCount = 0;
-    cups_option_t* options = nullptr;
-    if (!media.isEmpty())
-        optionCount = cupsAddOption("media", media.constData(), optionCount, &options);
-
     http_t* http = CUPS_HTTP_DEFAULT;
-    const int jobId =
-        cupsCreateJob(http, name.constData(), titleUtf8.constData(), optionCount, options);
-    cupsFreeOptions(optionCount, options);
+    const int jobId = createJob(http, name, titleUtf8, media);
     if (jobId <= 0)
-        return failed(cupsLastError(), printer, title);
+        return failed(cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE
+                          ? cupsLastError()
+                          : IPP_STATUS_ERROR_NOT_POSSIBLE,
+                      printer, title);
 
     ipp_status_t status = IPP_STATUS_OK;
     if (cupsStartDocument(http, name.constData(), jobId, titleUtf8.constData(), format, 1) !=

@@ -40,10 +40,11 @@ struct LookupResult
 // `withPaper` false skips asking for the paper (which costs a request).
 LookupResult defaultPrinter(bool withPaper = true);
 
-// One job with one document: cupsCreateJob (titled `title`), cupsStartDocument,
-// cupsWriteRequestData, cupsFinishDocument. `format` is a MIME type such as
-// "application/pdf" or "application/vnd.cups-raw". On failure the job is cancelled and
-// errorGerman says what happened. An empty printer name means the default printer.
+// One job with one document: a Create-Job request on the queue (titled `title`),
+// cupsStartDocument, cupsWriteRequestData, cupsFinishDocument. `format` is a MIME type
+// such as "application/pdf" or "application/vnd.cups-raw". On failure the job is
+// cancelled and errorGerman says what happened. An empty printer name means the default
+// printer.
 PrintJobResult submit(const QString& printerName, const QString& title, const QByteArray& data,
                       const char* format);
 // The same on a printer from defaultPrinter(), asking for a page of `mediaWidth` x

@@ -9,10 +9,18 @@ CupsPagePrinter::CupsPagePrinter(const QString& pdfFolder, const Clock& clock)
 {
 }
 
+bool CupsPagePrinter::hasRecentLookup() const
+{
+    return m_printer && (m_documentHasPrinter || !m_printerReusableUntil.hasExpired());
+}
+
 const CupsClient::LookupResult& CupsPagePrinter::printerForDocument() const
 {
-    if (!m_printer)
+    if (!hasRecentLookup()) {
         m_printer = CupsClient::defaultPrinter();
+        m_printerReusableUntil.setRemainingTime(kLookupReuseMs);
+    }
+    m_documentHasPrinter = true;
     return *m_printer;
 }
 
@@ -25,7 +33,7 @@ double CupsPagePrinter::printableWidth() const
 
 QString CupsPagePrinter::deviceName() const
 {
-    if (m_printer)
+    if (hasRecentLookup())
         return m_printer->printer.name;
     return CupsClient::defaultPrinter(false).printer.name;
 }
@@ -52,7 +60,11 @@ PrintJobResult CupsPagePrinter::keepCopy(PrintJobResult result, const QByteArray
 PrintJobResult CupsPagePrinter::endDocument(const QString& documentName)
 {
     const CupsClient::LookupResult printer = printerForDocument();
-    m_printer.reset();
+    m_documentHasPrinter = false;
+    // Only a printer that was found is worth keeping; without one, or when it fails, the
+    // next document asks again.
+    if (printer.lookup != CupsClient::Lookup::Found)
+        m_printer.reset();
     const PageDocument document = takeDocument(documentName);
     const PaperGeometry paper = printer.lookup == CupsClient::Lookup::Found
                                     ? printer.printer.paper
@@ -86,5 +98,8 @@ PrintJobResult CupsPagePrinter::endDocument(const QString& documentName)
     }
     result = CupsClient::submit(printer.printer, documentName, *pdf, "application/pdf",
                                 paper.paperWidth, PdfPageRenderer::pageLength(document, paper));
-    return result.ok ? result : keepCopy(result, *pdf, documentName);
+    if (result.ok)
+        return result;
+    m_printer.reset();
+    return keepCopy(result, *pdf, documentName);
 }

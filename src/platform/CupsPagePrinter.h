@@ -4,6 +4,7 @@
 #include "platform/DocumentPagePrinter.h"
 #include "platform/PdfFolder.h"
 
+#include <QDeadlineTimer>
 #include <optional>
 
 // The page printer on the system's default printer through CUPS. Each document is
@@ -26,13 +27,25 @@ public:
     // Where documents go without a printer.
     const QString& pdfFolder() const { return m_pdfFolder.path(); }
 
+    // How long a printer that was found serves the following documents (see below).
+    static constexpr int kLookupReuseMs = 2000;
+
 private:
-    // The printer is looked up once per document, at its first need, so that one document
-    // is measured and printed for the same paper.
+    // The printer of the open document, fixed at its first need, so that one document is
+    // measured and printed for the same paper. A printer found also serves the documents
+    // begun, and deviceName() asked, within kLookupReuseMs of its lookup: the vouchers of
+    // one sale follow one another within milliseconds, and asking the print system for the
+    // printer and all its capabilities costs more than laying out and rendering a voucher.
+    // A change of printer or paper takes effect with the first document after that time,
+    // or right after a document the printer did not take.
     const CupsClient::LookupResult& printerForDocument() const;
+    // The lookup that the next document may still use, if any.
+    bool hasRecentLookup() const;
     PrintJobResult keepCopy(PrintJobResult result, const QByteArray& pdf,
                             const QString& documentName) const;
 
     PdfFolder m_pdfFolder;
     mutable std::optional<CupsClient::LookupResult> m_printer;
+    mutable QDeadlineTimer m_printerReusableUntil;
+    mutable bool m_documentHasPrinter = false;
 };

@@ -125,6 +125,8 @@ private slots:
     void cleanup();
     void saleTravelsTheWholeRoad();
     void refusedPrintsAreNamedAndReprintedOnce();
+    void nextSaleFollowsANewDefaultPrinter();
+    void jobForAMissingQueueIsNamed();
     void withoutPrinterEveryDocumentIsKeptAsPdf();
 
 private:
@@ -138,7 +140,8 @@ private:
     int lastJobId() const;
     // Waits until the capture backend has written `count` jobs after `afterJobId`; the
     // jobs in the order the print system took them.
-    std::vector<PrivateCups::CapturedJob> waitForNewJobs(int afterJobId, size_t count) const;
+    std::vector<PrivateCups::CapturedJob> waitForNewJobs(int afterJobId, size_t count,
+                                                         const QString& queue = kQueue) const;
     void verifyVouchers(const std::vector<PrivateCups::CapturedJob>& jobs, size_t first,
                         const QStringList& names);
     void verifyBookedOnce();
@@ -212,14 +215,14 @@ int TestSaleRoad::lastJobId() const
     return jobs.empty() ? 0 : jobs.back().jobId;
 }
 
-std::vector<PrivateCups::CapturedJob> TestSaleRoad::waitForNewJobs(int afterJobId,
-                                                                   size_t count) const
+std::vector<PrivateCups::CapturedJob> TestSaleRoad::waitForNewJobs(int afterJobId, size_t count,
+                                                                   const QString& queue) const
 {
     std::vector<PrivateCups::CapturedJob> fresh;
     const QDeadlineTimer deadline(30000);
     do {
         fresh.clear();
-        for (const auto& job : m_cups.capturedJobs(kQueue))
+        for (const auto& job : m_cups.capturedJobs(queue))
             if (job.jobId > afterJobId)
                 fresh.push_back(job);
         if (fresh.size() >= count)
@@ -229,7 +232,7 @@ std::vector<PrivateCups::CapturedJob> TestSaleRoad::waitForNewJobs(int afterJobI
     // Nothing more than expected may arrive either.
     QThread::msleep(300);
     fresh.clear();
-    for (const auto& job : m_cups.capturedJobs(kQueue))
+    for (const auto& job : m_cups.capturedJobs(queue))
         if (job.jobId > afterJobId)
             fresh.push_back(job);
     return fresh;
@@ -367,6 +370,44 @@ void TestSaleRoad::refusedPrintsAreNamedAndReprintedOnce()
     QCOMPARE(m_window->lastOrderField()->text(), QStringLiteral("8,50") + kEuro);
     // The refused documents were kept as PDF files meanwhile: nothing was ever lost.
     QCOMPARE(QDir(pdfFolder()).entryList(QDir::Files).size(), 5);
+}
+
+void TestSaleRoad::nextSaleFollowsANewDefaultPrinter()
+{
+    const QString other = QStringLiteral("Theke");
+    const int before = lastJobId();
+    tap(5, 1);
+    m_window->BONDRUCK_Click();
+    QVERIFY2(m_cups.addCaptureQueue(other), qPrintable(m_cups.lastError()));
+    // The printer found for one sale serves its vouchers; the next guest comes later.
+    QTest::qWait(CupsPagePrinter::kLookupReuseMs + 200);
+    tap(5, 1);
+    m_window->BONDRUCK_Click();
+    const auto atOther = waitForNewJobs(0, 2, other);
+    const bool restored = m_cups.run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), kQueue}) &&
+                          m_cups.removeQueue(other);
+
+    const auto first = waitForNewJobs(before, 2);
+    QCOMPARE(first.size(), size_t(2));
+    QCOMPARE(first[0].title, QStringLiteral("KassenLade"));
+    QCOMPARE(first[1].title, QStringLiteral("Bon 1"));
+    QCOMPARE(atOther.size(), size_t(2));
+    QCOMPARE(atOther[0].title, QStringLiteral("KassenLade"));
+    QCOMPARE(atOther[1].title, QStringLiteral("Bon 2"));
+    QVERIFY2(m_prompts.recorded.shown.empty(), qPrintable(m_prompts.texts()));
+    QVERIFY2(restored, qPrintable(m_cups.lastError()));
+}
+
+void TestSaleRoad::jobForAMissingQueueIsNamed()
+{
+    // The drawer kick names its printer; one that was removed meanwhile is reported as such.
+    const PrintJobResult job =
+        m_spooler->sendRaw(QStringLiteral("Theke"), QStringLiteral("KassenLade"), "\x1b");
+    QVERIFY(!job.ok);
+    QCOMPARE(job.jobId, 0);
+    QVERIFY2(
+        job.errorGerman.contains(QStringLiteral("„Theke“ ist im Drucksystem nicht eingerichtet")),
+        qPrintable(job.errorGerman));
 }
 
 void TestSaleRoad::withoutPrinterEveryDocumentIsKeptAsPdf()
