@@ -70,6 +70,9 @@ CheckoutOutcome Checkout::complete(const OpenOrder& order, const MainSettings& s
 
     const bool vouchers = printsVouchers(settings);
     bool stopped = false;
+    // Whether the voucher number as it stands now is already in the settings file: every
+    // booked unit stores it together with its counter.
+    bool voucherNumberStored = false;
     for (int n = 1; n <= ArticleTable::kSlots && !stopped; ++n) {
         const Article& article = settings.articles[n];
         while (out.notBooked[n - 1] > 0) {
@@ -79,6 +82,7 @@ CheckoutOutcome Checkout::complete(const OpenOrder& order, const MainSettings& s
                 stopped = true;
                 break;
             }
+            voucherNumberStored = step == SalesLedger::BookStep::Booked;
             // The unit is in the protocol from here on: it is sold and gets its voucher.
             --out.notBooked[n - 1];
             ++out.booked[n - 1];
@@ -96,7 +100,8 @@ CheckoutOutcome Checkout::complete(const OpenOrder& order, const MainSettings& s
             }
         }
     }
-    if (!m_ledger.storeVoucherNumber())
+    // Rewriting the whole settings file for a number it already holds would only cost time.
+    if (!voucherNumberStored && !m_ledger.storeVoucherNumber())
         out.problems << m_ledger.lastError();
     m_ledger.closeSalesProtocol();
 

@@ -57,7 +57,10 @@ void printAt(PagePrinter& printer, const Placed& at, const QString& text)
 
 VoucherLayout Voucher::firstRunLayout()
 {
-    return FirstRunVoucherLayout();
+    // Every voucher falls back on it; building it from the whole first-run table for each
+    // one took a few milliseconds.
+    static const VoucherLayout layout = FirstRunVoucherLayout();
+    return layout;
 }
 
 double Voucher::nameFontSize(double configuredSize, qsizetype nameLength)
