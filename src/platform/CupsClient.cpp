@@ -279,11 +279,24 @@ CupsClient::LookupResult CupsClient::defaultPrinter(bool withPaper)
         // default on other systems).
         cups_dest_t* dests = nullptr;
         const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+        const ipp_status_t status = cupsLastError();
         if (count == 1)
             dest = namedDest(QString::fromUtf8(dests[0].name));
         cupsFreeDests(count, dests);
-        if (!dest)
+        if (!dest) {
+            // Only a print system that answered "no printers" means "no printer set up";
+            // an error or a choice between several printers must not turn vouchers into
+            // PDF files reported as printed.
+            if (count == 0 && (status <= IPP_STATUS_OK_EVENTS_COMPLETE ||
+                               status == IPP_STATUS_ERROR_NOT_FOUND))
+                return result;
+            result.lookup = Lookup::Unreachable;
+            result.errorGerman =
+                count > 1 ? QStringLiteral("Es sind mehrere Drucker eingerichtet, aber keiner ist "
+                                           "als Standarddrucker gew\u00E4hlt.")
+                          : unreachableText();
             return result;
+        }
     }
     result.lookup = Lookup::Found;
     result.printer.name = QString::fromUtf8(dest->name);

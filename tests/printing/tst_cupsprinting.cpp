@@ -156,6 +156,7 @@ private slots:
     void jobStatesFollowThePrinter();
     void refusedJobsAreReportedAndKept();
     void withoutPrinterDocumentsAreSavedAsPdf();
+    void severalPrintersWithoutDefaultAreNotNoPrinter();
     void silentPrintSystemIsReported();
 
 private:
@@ -326,6 +327,24 @@ void TestCupsPrinting::refusedJobsAreReportedAndKept()
 
     QVERIFY(kick && !kick->ok);
     QVERIFY2(kick->errorGerman.contains("KassenLade"), qPrintable(kick->errorGerman));
+}
+
+void TestCupsPrinting::severalPrintersWithoutDefaultAreNotNoPrinter()
+{
+    // Two queues and no default: a voucher must fail loudly, not become a PDF "printed".
+    QVERIFY2(m_cups.removeQueue(kQueue), qPrintable(m_cups.lastError()));
+    QVERIFY2(m_cups.addCaptureQueue("Links", false), qPrintable(m_cups.lastError()));
+    QVERIFY2(m_cups.addCaptureQueue("Rechts", false), qPrintable(m_cups.lastError()));
+    QTemporaryDir program;
+    CupsPagePrinter printer(program.filePath("Druckausgabe"), m_clock);
+    const PrintJobResult result =
+        PrintVouchers(printer, Voucher::firstRunLayout(), "Bier", "3", 48, kDate, QImage());
+    QVERIFY(!result.ok);
+    QVERIFY2(result.errorGerman.contains("Standarddrucker"), qPrintable(result.errorGerman));
+    QVERIFY(QFile::exists(result.pdfPath)); // a copy is kept all the same
+    QVERIFY2(m_cups.removeQueue("Links"), qPrintable(m_cups.lastError()));
+    QVERIFY2(m_cups.removeQueue("Rechts"), qPrintable(m_cups.lastError()));
+    QVERIFY2(m_cups.addCaptureQueue(kQueue), qPrintable(m_cups.lastError()));
 }
 
 void TestCupsPrinting::withoutPrinterDocumentsAreSavedAsPdf()
