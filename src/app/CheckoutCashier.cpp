@@ -44,6 +44,7 @@ CheckoutOutcome CheckoutCashier::complete(const OpenOrder& order, bool receiptSw
         m_checkout ? m_checkout->complete(order, m_settings, receiptSwitch) : withoutPrinter();
     report(outcome, true);
     tellOnceWherePdfsGo();
+    warnWhenPrinterHoldsJobs();
     return outcome;
 }
 
@@ -52,6 +53,7 @@ CheckoutOutcome CheckoutCashier::receiptOnly(const OpenOrder& order)
     CheckoutOutcome outcome = m_checkout ? m_checkout->receiptOnly(order, m_settings) : withoutPrinter();
     report(outcome, false);
     tellOnceWherePdfsGo();
+    warnWhenPrinterHoldsJobs();
     return outcome;
 }
 
@@ -77,6 +79,25 @@ void CheckoutCashier::tellOnceWherePdfsGo()
         QStringLiteral("Es ist kein Drucker eingerichtet.\n\nBons und Quittungen werden als "
                        "PDF-Dateien in diesem Ordner gespeichert:\n%1")
             .arg(QDir::toNativeSeparators(m_devices->savedPdfFolder())));
+}
+
+void CheckoutCashier::warnWhenPrinterHoldsJobs()
+{
+    if (!m_devices)
+        return;
+    const PrintJobState state = m_devices->lastJobState();
+    if (!PrintJobStates::hasFailed(state))
+        return;
+    m_services.prompts->warn(
+        m_window, kTitle,
+        QStringLiteral("Der Drucker druckt nicht: der letzte Beleg %1.\n\n%2")
+            .arg(PrintJobStates::germanText(state),
+                 state == PrintJobState::Stopped
+                     ? QStringLiteral("Bitte Papier und Drucker pr\u00FCfen. Die Belege warten in "
+                                      "der Warteschlange und kommen heraus, sobald der Drucker "
+                                      "wieder l\u00E4uft.")
+                     : QStringLiteral("Bitte den Drucker pr\u00FCfen; fehlende Bons von Hand "
+                                      "ersetzen.")));
 }
 
 void CheckoutCashier::report(const CheckoutOutcome& outcome, bool booked)

@@ -34,6 +34,8 @@ private:
     void report(const CheckoutOutcome& outcome, bool booked);
     void offerReprint(std::vector<FailedPrint> failed, bool booked);
     void tellOnceWherePdfsGo();
+    // Warns when the printer holds the jobs it took (out of paper, stopped).
+    void warnWhenPrinterHoldsJobs();
 
     QWidget* m_window;
     const AppServices& m_services;

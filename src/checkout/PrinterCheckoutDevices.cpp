@@ -36,7 +36,14 @@ PrintJobResult PrinterCheckoutDevices::printReceipt(
 
 PrintJobResult PrinterCheckoutDevices::noted(PrintJobResult result)
 {
+    if (result.ok && result.jobId > 0)
+        m_lastJobId = result.jobId;
     if (result.ok && !result.pdfPath.isEmpty() && m_savedPdfFolder.isEmpty())
         m_savedPdfFolder = QFileInfo(result.pdfPath).absolutePath();
     return result;
+}
+
+PrintJobState PrinterCheckoutDevices::lastJobState() const
+{
+    return m_lastJobId > 0 ? m_printer.jobState(m_lastJobId) : PrintJobState::Unknown;
 }

@@ -28,11 +28,15 @@ public:
     // The folder of the first document that was saved as a PDF file because no printer is
     // set up; empty until then.
     const QString& savedPdfFolder() const { return m_savedPdfFolder; }
+    // What the printer says about the last job it took (Unknown when none was taken).
+    // A printer that ran out of paper keeps accepting jobs but holds them.
+    PrintJobState lastJobState() const;
 
 private:
     PrintJobResult noted(PrintJobResult result);
 
     QString m_savedPdfFolder;
+    int m_lastJobId = 0;
     PagePrinter& m_printer;
     RawSpooler& m_spooler;
     const Clock& m_clock;

@@ -30,6 +30,7 @@ private slots:
     void receiptButtonPrintsAndClears();
     void switchesToggle();
     void drawerButtonLeavesOrderAlone();
+    void stoppedPrinterIsReported();
 
 private:
     void tap(int slot, int times);
@@ -192,6 +193,18 @@ void TestCheckoutScreen::drawerButtonLeavesOrderAlone()
     m_window->Schublade_Click();
     QCOMPARE(m_prompts.shown.size(), size_t(1));
     QVERIFY(m_prompts.shown[0].text.contains(QStringLiteral("Kassenlade")));
+}
+
+void TestCheckoutScreen::stoppedPrinterIsReported()
+{
+    // Out of paper: the queue takes the jobs but holds them.
+    for (int job = 1; job <= 3; ++job)
+        m_printer->setJobState(job, PrintJobState::Stopped);
+    tap(5, 2);
+    m_window->BONDRUCK_Click();
+    QCOMPARE(m_prompts.shown.size(), size_t(1));
+    QVERIFY(m_prompts.shown[0].text.contains(QStringLiteral("Papier")));
+    QCOMPARE(m_window->quantityField(5)->text(), QStringLiteral("0")); // the sale is booked
 }
 
 QTEST_MAIN(TestCheckoutScreen)
