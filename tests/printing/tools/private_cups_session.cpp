@@ -1,0 +1,32 @@
+// Starts a private CUPS daemon with a capture queue "Bondrucker" as default printer and
+// keeps it running until standard input closes, so that the real register can be tried
+// against a real print system without touching the machine's own CUPS (needs root):
+//
+//     build/tests/printing/private_cups_session > /tmp/cups.env &
+//     . /tmp/cups.env; build/TOVI-Kasse --program-folder /tmp/kasse
+//
+// It prints the environment to use and the folder where each job is captured. End it by
+// closing its standard input (Ctrl-D); a signal would leave the daemon running.
+#include "PrivateCups.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    PrivateCups cups;
+    if (!cups.start() || !cups.addCaptureQueue(QStringLiteral("Bondrucker"))) {
+        std::fprintf(stderr, "%s\n", qPrintable(cups.lastError()));
+        return 1;
+    }
+    std::printf("export CUPS_SERVER='%s'\n", qPrintable(cups.socketPath()));
+    std::printf("export CUPS_SERVERROOT='%s'\n", qPrintable(qEnvironmentVariable("CUPS_SERVERROOT")));
+    std::printf("# jobs are captured in %s\n", qPrintable(cups.captureFolder(QStringLiteral("Bondrucker"))));
+    std::fflush(stdout);
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, stdin)) {
+    }
+    return 0;
+}
