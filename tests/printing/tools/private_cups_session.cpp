@@ -1,17 +1,28 @@
 // Starts a private CUPS daemon with a capture queue "Bondrucker" as default printer and
-// keeps it running until standard input closes, so that the real register can be tried
+// keeps it running until it is ended, so that the real register can be tried
 // against a real print system without touching the machine's own CUPS (needs root):
 //
 //     build/tests/printing/private_cups_session > /tmp/cups.env &
 //     . /tmp/cups.env; build/TOVI-Kasse --program-folder /tmp/kasse
 //
-// It prints the environment to use and the folder where each job is captured. End it by
-// closing its standard input (Ctrl-D); a signal would leave the daemon running.
+// It prints the environment to use and the folder where each job is captured, and stops
+// the daemon when it is ended with Ctrl-C or kill.
 #include "PrivateCups.h"
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+volatile std::sig_atomic_t g_ending = 0;
+void endSession(int)
+{
+    g_ending = 1;
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -25,8 +36,9 @@ int main(int argc, char* argv[])
     std::printf("export CUPS_SERVERROOT='%s'\n", qPrintable(qEnvironmentVariable("CUPS_SERVERROOT")));
     std::printf("# jobs are captured in %s\n", qPrintable(cups.captureFolder(QStringLiteral("Bondrucker"))));
     std::fflush(stdout);
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, stdin)) {
-    }
-    return 0;
+    std::signal(SIGINT, endSession);
+    std::signal(SIGTERM, endSession);
+    while (!g_ending)
+        ::usleep(200 * 1000);
+    return 0; // the daemon stops with `cups`
 }
