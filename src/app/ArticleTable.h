@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 
 // One article slot as the settings file describes it. Texts are kept as stored; the

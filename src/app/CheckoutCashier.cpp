@@ -50,7 +50,8 @@ CheckoutOutcome CheckoutCashier::complete(const OpenOrder& order, bool receiptSw
 
 CheckoutOutcome CheckoutCashier::receiptOnly(const OpenOrder& order)
 {
-    CheckoutOutcome outcome = m_checkout ? m_checkout->receiptOnly(order, m_settings) : withoutPrinter();
+    CheckoutOutcome outcome =
+        m_checkout ? m_checkout->receiptOnly(order, m_settings) : withoutPrinter();
     report(outcome, false);
     tellOnceWherePdfsGo();
     warnWhenPrinterHoldsJobs();
@@ -61,12 +62,13 @@ void CheckoutCashier::openDrawer()
 {
     if (!m_checkout)
         return;
-    const auto job = OpenCashDrawer(m_settings.noDrawer, *m_services.spooler,
-                                    m_services.printer->deviceName());
+    const auto job =
+        OpenCashDrawer(m_settings.noDrawer, *m_services.spooler, m_services.printer->deviceName());
     if (job && !job->ok)
-        m_services.prompts->warn(m_window, kTitle,
-                                 QStringLiteral("Die Kassenlade konnte nicht ge\u00F6ffnet werden.\n\n") +
-                                     job->errorGerman);
+        m_services.prompts->warn(
+            m_window, kTitle,
+            QStringLiteral("Die Kassenlade konnte nicht ge\u00F6ffnet werden.\n\n") +
+                job->errorGerman);
 }
 
 void CheckoutCashier::tellOnceWherePdfsGo()
@@ -110,7 +112,9 @@ void CheckoutCashier::report(const CheckoutOutcome& outcome, bool booked)
         QStringList left;
         for (int n = 1; n <= ArticleTable::kSlots; ++n)
             if (outcome.notBooked[n - 1] > 0)
-                left << QStringLiteral("%1 \u00D7 %2").arg(outcome.notBooked[n - 1]).arg(m_settings.articles[n].name);
+                left << QStringLiteral("%1 \u00D7 %2")
+                            .arg(outcome.notBooked[n - 1])
+                            .arg(m_settings.articles[n].name);
         parts << QStringLiteral("Nur ein Teil der Bestellung wurde gebucht (%1 St\u00FCck, %2).\n"
                                 "Nicht gebucht und weiter in der Bestellung: %3")
                      .arg(outcome.bookedUnits)
@@ -129,12 +133,11 @@ void CheckoutCashier::offerReprint(std::vector<FailedPrint> failed, bool booked)
         QStringList lines;
         for (const FailedPrint& f : failed)
             lines << QStringLiteral("  ") + Checkout::describe(f, m_settings.articles);
-        const QString text =
-            QStringLiteral("Diese Belege wurden NICHT gedruckt (%1):\n%2\n\n%3\n\n"
-                           "Jetzt genau diese Belege noch einmal drucken?")
-                .arg(booked ? QStringLiteral("der Verkauf ist gebucht")
-                            : QStringLiteral("gebucht wurde nichts"),
-                     lines.join(u'\n'), failed.front().error);
+        const QString text = QStringLiteral("Diese Belege wurden NICHT gedruckt (%1):\n%2\n\n%3\n\n"
+                                            "Jetzt genau diese Belege noch einmal drucken?")
+                                 .arg(booked ? QStringLiteral("der Verkauf ist gebucht")
+                                             : QStringLiteral("gebucht wurde nichts"),
+                                      lines.join(u'\n'), failed.front().error);
         if (!m_services.prompts->askYesNo(m_window, kTitle, text))
             return;
         failed = m_checkout->reprint(failed, m_settings.articles);

@@ -5,7 +5,6 @@
 #include "checkout/SalesLedger.h"
 
 #include <QImage>
-
 #include <functional>
 #include <memory>
 

@@ -2,13 +2,13 @@
 
 #include "app/ArticleKeys.h"
 #include "app/MainLayout.h"
-#include "dialogs/Kassieren.h"
 #include "app/Startup.h"
+#include "dialogs/Kassieren.h"
 #include "platform/ColorNumber.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/Twips.h"
-#include "platform/WindowPlacement.h"
 #include "platform/UserPrompts.h"
+#include "platform/WindowPlacement.h"
 #include "settings/IniWriteError.h"
 #include "settings/Settings.h"
 

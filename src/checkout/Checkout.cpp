@@ -54,9 +54,10 @@ CheckoutOutcome Checkout::complete(const OpenOrder& order, const MainSettings& s
     }
     const QStringList unreadable = m_ledger.unreadableCounters(out.notBooked);
     if (!unreadable.isEmpty()) {
-        out.problems << QStringLiteral("Diese gespeicherten Z\u00E4hler sind keine ganzen Zahlen:\n%1\n\n"
-                                       "Bitte in der Einstellungsdatei berichtigen. Bis dahin wird "
-                                       "nichts gebucht, damit keine Bonnummer doppelt vergeben wird.")
+        out.problems << QStringLiteral(
+                            "Diese gespeicherten Z\u00E4hler sind keine ganzen Zahlen:\n%1\n\n"
+                            "Bitte in der Einstellungsdatei berichtigen. Bis dahin wird "
+                            "nichts gebucht, damit keine Bonnummer doppelt vergeben wird.")
                             .arg(unreadable.join(u'\n'));
         return out;
     }
@@ -88,9 +89,14 @@ CheckoutOutcome Checkout::complete(const OpenOrder& order, const MainSettings& s
             ++out.booked[n - 1];
             ++out.bookedUnits;
             if (vouchers) {
-                const PrintJobResult job = m_devices.printVoucher(article, m_ledger.voucherNumber());
+                const PrintJobResult job =
+                    m_devices.printVoucher(article, m_ledger.voucherNumber());
                 if (!job.ok)
-                    out.failedPrints.push_back({FailedPrint::Kind::Voucher, n, m_ledger.voucherNumber(), {}, job.errorGerman});
+                    out.failedPrints.push_back({FailedPrint::Kind::Voucher,
+                                                n,
+                                                m_ledger.voucherNumber(),
+                                                {},
+                                                job.errorGerman});
             }
             if (step == SalesLedger::BookStep::SettingsFailed) {
                 // Stop here, so that the stored counters lag by no more than this unit.
@@ -108,14 +114,16 @@ CheckoutOutcome Checkout::complete(const OpenOrder& order, const MainSettings& s
     out.status = stopped ? (out.bookedUnits > 0 ? CheckoutOutcome::Status::PartlyBooked
                                                 : CheckoutOutcome::Status::NotBooked)
                          : CheckoutOutcome::Status::Completed;
-    out.bookedTotalText =
-        stopped ? OpenOrder(settings.articles, quantityTexts(out.booked)).totalText() : order.totalText();
+    out.bookedTotalText = stopped
+                              ? OpenOrder(settings.articles, quantityTexts(out.booked)).totalText()
+                              : order.totalText();
 
     if (wantsReceipt(settings, receiptSwitch, out.bookedUnits)) {
         const auto quantities = quantityTexts(out.booked);
         const PrintJobResult job = m_devices.printReceipt(quantities, settings.articles);
         if (!job.ok)
-            out.failedPrints.push_back({FailedPrint::Kind::Receipt, 0, 0, quantities, job.errorGerman});
+            out.failedPrints.push_back(
+                {FailedPrint::Kind::Receipt, 0, 0, quantities, job.errorGerman});
     }
     if (!m_ledger.addTakings(out.bookedTotalText))
         out.problems << m_ledger.lastError();
@@ -132,7 +140,8 @@ CheckoutOutcome Checkout::receiptOnly(const OpenOrder& order, const MainSettings
         units[n - 1] = order.units(n);
     if (order.totalUnits() <= 0)
         return out;
-    if (!m_ledger.WriteReceiptLog(units, settings.articles, equalsNumber(settings.receiptOnlyAdvancesId, 1)))
+    if (!m_ledger.WriteReceiptLog(units, settings.articles,
+                                  equalsNumber(settings.receiptOnlyAdvancesId, 1)))
         out.problems << m_ledger.lastError();
     const auto quantities = quantityTexts(units);
     const PrintJobResult job = m_devices.printReceipt(quantities, settings.articles);

@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 class CheckoutDevices;
@@ -16,8 +15,8 @@ struct FailedPrint
 {
     enum class Kind { Voucher, Receipt };
     Kind kind = Kind::Voucher;
-    int slot = 0;             // vouchers only
-    qint64 voucherNumber = 0; // vouchers only
+    int slot = 0;                                                // vouchers only
+    qint64 voucherNumber = 0;                                    // vouchers only
     std::array<QString, ArticleTable::kSlots> receiptQuantities; // receipts only
     QString error;
 };

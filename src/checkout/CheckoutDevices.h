@@ -4,7 +4,6 @@
 #include "platform/PrintJob.h"
 
 #include <QString>
-
 #include <array>
 #include <optional>
 

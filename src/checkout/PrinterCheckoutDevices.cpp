@@ -23,12 +23,14 @@ std::optional<PrintJobResult> PrinterCheckoutDevices::openDrawer()
 
 PrintJobResult PrinterCheckoutDevices::printVoucher(const Article& article, qint64 voucherNumber)
 {
-    return noted(PrintVouchers(m_printer, m_settings.voucher, article.name, article.price, voucherNumber,
-                         m_clock.now().date(), m_picture ? m_picture() : QImage()));
+    return noted(PrintVouchers(m_printer, m_settings.voucher, article.name, article.price,
+                               voucherNumber, m_clock.now().date(),
+                               m_picture ? m_picture() : QImage()));
 }
 
-PrintJobResult PrinterCheckoutDevices::printReceipt(
-    const std::array<QString, ArticleTable::kSlots>& quantities, const ArticleTable& articles)
+PrintJobResult
+PrinterCheckoutDevices::printReceipt(const std::array<QString, ArticleTable::kSlots>& quantities,
+                                     const ArticleTable& articles)
 {
     return noted(PrintReceipt(m_printer, quantities, articles, m_picture ? m_picture() : QImage(),
                               m_settings.voucher.rollWidth, m_clock.now()));

@@ -4,7 +4,6 @@
 #include "settings/MainSettings.h"
 
 #include <QImage>
-
 #include <functional>
 
 class Clock;

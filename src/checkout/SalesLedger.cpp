@@ -8,7 +8,6 @@
 #include "settings/SettingsFile.h"
 
 #include <QDir>
-
 #include <cmath>
 #include <unistd.h>
 
@@ -79,11 +78,11 @@ bool SalesLedger::openSalesProtocol()
     m_protocol.setFileName(protocolPath(QStringLiteral("Kassen-Protokoll_")));
     const bool writable = Files::isMarkedWritable(m_protocol.fileName());
     if (!writable || !m_protocol.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        m_lastError = QStringLiteral("Das Verkaufsprotokoll\n%1\nkann nicht ge\u00F6ffnet werden "
-                                     "(%2).")
-                          .arg(QDir::toNativeSeparators(m_protocol.fileName()),
-                               writable ? m_protocol.errorString()
-                                        : QStringLiteral("schreibgesch\u00FCtzt"));
+        m_lastError =
+            QStringLiteral("Das Verkaufsprotokoll\n%1\nkann nicht ge\u00F6ffnet werden "
+                           "(%2).")
+                .arg(QDir::toNativeSeparators(m_protocol.fileName()),
+                     writable ? m_protocol.errorString() : QStringLiteral("schreibgesch\u00FCtzt"));
         return false;
     }
     return true;
@@ -118,8 +117,9 @@ SalesLedger::BookStep SalesLedger::bookUnit(int slot, const Article& article)
     try {
         // The voucher number goes with every unit, so that after a power cut no voucher
         // number that was already printed is handed out again.
-        m_settings.IniWriteAll({{kAuswertung, QStringLiteral("TZ%1").arg(slot), QString::number(count)},
-                                {kGeneral, QStringLiteral("ID"), QString::number(m_voucherNumber)}});
+        m_settings.IniWriteAll(
+            {{kAuswertung, QStringLiteral("TZ%1").arg(slot), QString::number(count)},
+             {kGeneral, QStringLiteral("ID"), QString::number(m_voucherNumber)}});
     } catch (const IniWriteError& e) {
         m_lastError = e.germanMessage();
         return BookStep::SettingsFailed;

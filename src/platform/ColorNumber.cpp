@@ -4,7 +4,6 @@
 
 #include <QGuiApplication>
 #include <QPalette>
-
 #include <cmath>
 
 namespace ColorNumber {

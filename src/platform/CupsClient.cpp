@@ -287,8 +287,8 @@ CupsClient::LookupResult CupsClient::defaultPrinter(bool withPaper)
             // Only a print system that answered "no printers" means "no printer set up";
             // an error or a choice between several printers must not turn vouchers into
             // PDF files reported as printed.
-            if (count == 0 && (status <= IPP_STATUS_OK_EVENTS_COMPLETE ||
-                               status == IPP_STATUS_ERROR_NOT_FOUND))
+            if (count == 0 &&
+                (status <= IPP_STATUS_OK_EVENTS_COMPLETE || status == IPP_STATUS_ERROR_NOT_FOUND))
                 return result;
             result.lookup = Lookup::Unreachable;
             result.errorGerman =

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 // Starts other programs without waiting for them. A command line is split into the

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // Sequential text files as the register keeps them: Windows-1252, one record a line,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <stdexcept>
 
 // Raised when a setting could not be stored (read-only file or folder, full disk,

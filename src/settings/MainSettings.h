@@ -4,7 +4,6 @@
 #include "platform/Regional.h"
 
 #include <QString>
-
 #include <array>
 
 // Position and font size of one printed element of the voucher, as stored (millimetres
@@ -35,11 +34,11 @@ struct VoucherLayout
 // The main window's copy of the settings file.
 struct MainSettings
 {
-    QString splash;   // Splash
-    QString password; // Passwd
+    QString splash;      // Splash
+    QString password;    // Passwd
     QString pictureName; // BONBild
     VoucherLayout voucher;
-    QString voucherNumber; // ID
+    QString voucherNumber;         // ID
     QString receiptOnlyAdvancesId; // BQC
     QString autoReceipt;           // BDDr
     QString autoReceiptUnits;      // BDAnz
@@ -49,9 +48,9 @@ struct MainSettings
     QString pageName1;             // TaEbene1
     QString pageName2;             // TaEbene2
     ArticleTable articles;
-    QString logoFolder;  // LogoVerz
-    QString pictureFile; // full path of the receipt picture to load
-    QString openingCash; // KBest
-    Regional::Currency takings; // KSumme
+    QString logoFolder;          // LogoVerz
+    QString pictureFile;         // full path of the receipt picture to load
+    QString openingCash;         // KBest
+    Regional::Currency takings;  // KSumme
     bool takingsReadable = true; // false when KSumme held something that is not an amount
 };

@@ -44,7 +44,9 @@ std::vector<SettingsFile::Entry> FirstRunEntries(const ProgramInfo& program)
     const auto constant = [](const char* v) {
         return [s = QString::fromUtf8(v)](int) { return s; };
     };
-    writeSlots(entries, kTasten, "TN", [](int n) { return QStringLiteral("Taste ") + QString::number(n); }, true);
+    writeSlots(
+        entries, kTasten, "TN", [](int n) { return QStringLiteral("Taste ") + QString::number(n); },
+        true);
     writeSlots(entries, kTasten, "TP", constant("1,"), true);
     writeSlots(entries, kTasten, "TC", constant("4227327"), true);
     writeSlots(entries, kTasten, "PF", constant("0"), true);
@@ -99,9 +101,9 @@ std::vector<SettingsFile::Entry> FirstRunEntries(const ProgramInfo& program)
                              QStringLiteral("0.0.0.0") + quote +
                              QStringLiteral(" /NoConfirm=true /Port=80")},
         {"WSParameter2", QStringLiteral("/Start /Minimized /Bind=") + quote +
-                             QStringLiteral("0.0.0.0") + quote + QStringLiteral(" /Root=") +
-                             quote + webRoot + quote +
-                             QStringLiteral(" /NoConfirm=true /Port=80") + kBreak},
+                             QStringLiteral("0.0.0.0") + quote + QStringLiteral(" /Root=") + quote +
+                             webRoot + quote + QStringLiteral(" /NoConfirm=true /Port=80") +
+                             kBreak},
     };
     for (const auto& [key, value] : general)
         entries.push_back({kGeneral, QLatin1String(key), value});
@@ -141,7 +143,8 @@ VoucherLayout ReadVoucherLayout(const IniDocument& doc)
 VoucherLayout FirstRunVoucherLayout()
 {
     IniDocument doc;
-    for (const SettingsFile::Entry& e : FirstRunEntries(ProgramInfo::forFolder(QStringLiteral("/"))))
+    for (const SettingsFile::Entry& e :
+         FirstRunEntries(ProgramInfo::forFolder(QStringLiteral("/"))))
         doc.write(e.section, e.key, e.value);
     return ReadVoucherLayout(doc);
 }
@@ -153,9 +156,7 @@ LoadSettingsResult LoadSettings(SettingsFile& file)
     // One snapshot of the file serves all reads of this pass; the only write (the
     // Rollenbreite repair) goes to the file and into the snapshot alike.
     IniDocument doc = file.snapshot();
-    const auto general = [&doc](const char* key) {
-        return doc.read(kGeneral, QLatin1String(key));
-    };
+    const auto general = [&doc](const char* key) { return doc.read(kGeneral, QLatin1String(key)); };
 
     s.splash = general("Splash");
     s.password = general("Passwd");
@@ -191,11 +192,11 @@ LoadSettingsResult LoadSettings(SettingsFile& file)
         s.articles[k].highlight = doc.read(kTasten, slotKey("PF", k));
     s.logoFolder = general("LogoVerz");
     const ProgramInfo& program = file.program();
-    s.pictureFile = s.logoFolder.isEmpty()
-                        ? program.pathOf(s.pictureName)
-                        : program.pathOf(s.logoFolder + u'/' + s.pictureName);
+    s.pictureFile = s.logoFolder.isEmpty() ? program.pathOf(s.pictureName)
+                                           : program.pathOf(s.logoFolder + u'/' + s.pictureName);
     s.openingCash = doc.read(kAuswertung, QStringLiteral("KBest"));
-    const auto takings = Regional::Currency::fromText(doc.read(kAuswertung, QStringLiteral("KSumme")));
+    const auto takings =
+        Regional::Currency::fromText(doc.read(kAuswertung, QStringLiteral("KSumme")));
     s.takings = takings.value_or(Regional::Currency());
     s.takingsReadable = takings.has_value();
     return result;

@@ -4,7 +4,6 @@
 #include "settings/IniDocument.h"
 
 #include <QString>
-
 #include <optional>
 #include <vector>
 

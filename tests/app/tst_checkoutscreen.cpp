@@ -163,7 +163,10 @@ void TestCheckoutScreen::receiptButtonPrintsAndClears()
     QCOMPARE(m_window->quantityField(5)->text(), QStringLiteral("0"));
     QCOMPARE(m_window->settingsFile().IniRead("Auswertung", "TZ5"), QStringLiteral("0"));
     QCOMPARE(m_window->ledger().voucherNumber(), 2); // BQC = 1
-    QCOMPARE(TextFile::readLines(m_dir->filePath(QStringLiteral("Protokolle/Quittungs-Protokoll_29-04-25.txt")))->size(), 3);
+    QCOMPARE(TextFile::readLines(
+                 m_dir->filePath(QStringLiteral("Protokolle/Quittungs-Protokoll_29-04-25.txt")))
+                 ->size(),
+             3);
 }
 
 void TestCheckoutScreen::switchesToggle()

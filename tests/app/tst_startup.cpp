@@ -82,7 +82,8 @@ void TestStartup::existingSettingsAreNeverOverwritten()
     QCOMPARE(window->settings().articles[1].name, QStringLiteral("Bier"));
     SettingsFile s(ProgramInfo::forFolder(m_dir->path()));
     QVERIFY(s.IniRead(QStringLiteral("Tasten"), QStringLiteral("TN2")).isEmpty());
-    QCOMPARE(s.IniRead(QStringLiteral("General"), QStringLiteral("Rollenbreite")), QStringLiteral("70"));
+    QCOMPARE(s.IniRead(QStringLiteral("General"), QStringLiteral("Rollenbreite")),
+             QStringLiteral("70"));
 }
 
 void TestStartup::endStoresColorsAndStopsWebServer()
@@ -92,8 +93,10 @@ void TestStartup::endStoresColorsAndStopsWebServer()
     window->Ende_Click();
     SettingsFile s(ProgramInfo::forFolder(m_dir->path()));
     for (int n : {1, 18, 36}) {
-        QCOMPARE(s.IniRead(QStringLiteral("Tasten"), QStringLiteral("TC%1").arg(n)), QStringLiteral("4227327"));
-        QCOMPARE(s.IniRead(QStringLiteral("WebColor"), QStringLiteral("WCol%1").arg(n)), QStringLiteral("#FF8040"));
+        QCOMPARE(s.IniRead(QStringLiteral("Tasten"), QStringLiteral("TC%1").arg(n)),
+                 QStringLiteral("4227327"));
+        QCOMPARE(s.IniRead(QStringLiteral("WebColor"), QStringLiteral("WCol%1").arg(n)),
+                 QStringLiteral("#FF8040"));
     }
     // The grouping empty line after TC36 stays where it was.
     QFile f(iniPath());
@@ -111,7 +114,8 @@ void TestStartup::closingTheWindowTakesTheSamePath()
     window->show();
     window->close();
     SettingsFile s(ProgramInfo::forFolder(m_dir->path()));
-    QCOMPARE(s.IniRead(QStringLiteral("WebColor"), QStringLiteral("WCol1")), QStringLiteral("#FF8040"));
+    QCOMPARE(s.IniRead(QStringLiteral("WebColor"), QStringLiteral("WCol1")),
+             QStringLiteral("#FF8040"));
     QCOMPARE(m_exits, 1);
     QCOMPARE(m_launcher.calls.size(), size_t(1));
 }

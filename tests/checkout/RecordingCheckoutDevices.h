@@ -3,7 +3,6 @@
 #include "checkout/CheckoutDevices.h"
 
 #include <QStringList>
-
 #include <set>
 
 // Records what the checkout sends to printer and drawer, as "drawer", "voucher 5 #41",

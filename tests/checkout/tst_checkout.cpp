@@ -38,7 +38,9 @@ private:
     }
     int protocolLines(const char* prefix)
     {
-        return int(TextFile::readLines(m_dir->filePath(QStringLiteral("Protokolle/%1_29-04-25.txt").arg(QLatin1String(prefix))))
+        return int(TextFile::readLines(
+                       m_dir->filePath(
+                           QStringLiteral("Protokolle/%1_29-04-25.txt").arg(QLatin1String(prefix))))
                        .value_or(QStringList{})
                        .size());
     }
@@ -90,7 +92,8 @@ OpenOrder TestCheckout::order(std::initializer_list<std::pair<int, const char*>>
 
 void TestCheckout::vouchersFollowBookingInSlotOrder()
 {
-    const CheckoutOutcome out = m_checkout->complete(order({{5, "3"}, {2, "1"}}), m_settings, false);
+    const CheckoutOutcome out =
+        m_checkout->complete(order({{5, "3"}, {2, "1"}}), m_settings, false);
     QCOMPARE(out.status, CheckoutOutcome::Status::Completed);
     QCOMPARE(m_devices.events, (QStringList{"drawer", "voucher Taste 2 #41", "voucher Taste 5 #42",
                                             "voucher Taste 5 #43", "voucher Taste 5 #44"}));
@@ -109,7 +112,8 @@ void TestCheckout::emptyOrder()
     QCOMPARE(out.status, CheckoutOutcome::Status::Completed);
     QCOMPARE(m_devices.events, QStringList{"drawer"});
     QCOMPARE(out.bookedTotalText, QStringLiteral("0,00 \u20AC"));
-    QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("Protokolle/Kassen-Protokoll_29-04-25.txt"))));
+    QVERIFY(
+        QFile::exists(m_dir->filePath(QStringLiteral("Protokolle/Kassen-Protokoll_29-04-25.txt"))));
     QCOMPARE(read("General", "ID"), QStringLiteral("40"));
     QCOMPARE(read("Auswertung", "KSumme"), QStringLiteral("0"));
 }
@@ -121,14 +125,22 @@ void TestCheckout::receiptRule_data()
     QTest::addColumn<bool>("receiptSwitch");
     QTest::addColumn<QString>("units");
     QTest::addColumn<int>("receipts");
-    QTest::newRow("5 units, limit 5") << "1" << "5" << false << "5" << 0;
-    QTest::newRow("6 units, limit 5") << "1" << "5" << false << "6" << 1;
-    QTest::newRow("rule off") << "0" << "5" << false << "6" << 0;
-    QTest::newRow("switch on") << "0" << "5" << true << "1" << 1;
-    QTest::newRow("switch and rule: one receipt") << "1" << "5" << true << "6" << 1;
-    QTest::newRow("switch, empty order") << "1" << "5" << true << "0" << 0;
-    QTest::newRow("garbled rule is off") << "ja" << "5" << false << "9" << 0;
-    QTest::newRow("garbled limit is off") << "1" << "" << false << "9" << 0;
+    QTest::newRow("5 units, limit 5") << "1"
+                                      << "5" << false << "5" << 0;
+    QTest::newRow("6 units, limit 5") << "1"
+                                      << "5" << false << "6" << 1;
+    QTest::newRow("rule off") << "0"
+                              << "5" << false << "6" << 0;
+    QTest::newRow("switch on") << "0"
+                               << "5" << true << "1" << 1;
+    QTest::newRow("switch and rule: one receipt") << "1"
+                                                  << "5" << true << "6" << 1;
+    QTest::newRow("switch, empty order") << "1"
+                                         << "5" << true << "0" << 0;
+    QTest::newRow("garbled rule is off") << "ja"
+                                         << "5" << false << "9" << 0;
+    QTest::newRow("garbled limit is off") << "1"
+                                          << "" << false << "9" << 0;
 }
 
 void TestCheckout::receiptRule()
@@ -222,7 +234,8 @@ void TestCheckout::receiptButtonBooksNothing()
 
 void TestCheckout::invalidQuantityBooksNothing()
 {
-    const CheckoutOutcome out = m_checkout->complete(order({{5, "abc"}, {2, "1"}}), m_settings, false);
+    const CheckoutOutcome out =
+        m_checkout->complete(order({{5, "abc"}, {2, "1"}}), m_settings, false);
     QCOMPARE(out.status, CheckoutOutcome::Status::NotBooked);
     QVERIFY(m_devices.events.isEmpty());
     QVERIFY(out.problems.join(u' ').contains(QStringLiteral("abc")));
@@ -234,11 +247,16 @@ void TestCheckout::unreadableCountersBookNothing_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("books");
-    QTest::newRow("voucher number with letters") << "ID" << "1234a" << false;
-    QTest::newRow("voucher number with point") << "ID" << "1.5" << false;
-    QTest::newRow("missing voucher number is 0") << "ID" << "" << true;
-    QTest::newRow("counter of the sold slot") << "TZ5" << "17x" << false;
-    QTest::newRow("counter of another slot") << "TZ6" << "17x" << true;
+    QTest::newRow("voucher number with letters") << "ID"
+                                                 << "1234a" << false;
+    QTest::newRow("voucher number with point") << "ID"
+                                               << "1.5" << false;
+    QTest::newRow("missing voucher number is 0") << "ID"
+                                                 << "" << true;
+    QTest::newRow("counter of the sold slot") << "TZ5"
+                                              << "17x" << false;
+    QTest::newRow("counter of another slot") << "TZ6"
+                                             << "17x" << true;
 }
 
 void TestCheckout::unreadableCountersBookNothing()

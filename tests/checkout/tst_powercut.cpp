@@ -7,7 +7,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <signal.h>
 
 // Kills a process that runs checkouts at random moments, as a power cut would, and checks
@@ -35,16 +34,20 @@ TestPowerCut::Counts TestPowerCut::countsIn(const QString& folder)
 {
     Counts c;
     const QDir protocols(QDir(folder).filePath(QStringLiteral("Protokolle")));
-    for (const QString& name : protocols.entryList({QStringLiteral("Kassen-Protokoll_*")}, QDir::Files))
-        c.protocolLines += TextFile::readLines(protocols.filePath(name)).value_or(QStringList{}).size();
+    for (const QString& name :
+         protocols.entryList({QStringLiteral("Kassen-Protokoll_*")}, QDir::Files))
+        c.protocolLines +=
+            TextFile::readLines(protocols.filePath(name)).value_or(QStringList{}).size();
     SettingsFile file(ProgramInfo::forFolder(folder));
     const IniDocument doc = file.snapshot();
     // Every key of the first run is still there.
     for (const char* key : {"Rollenbreite", "WSParameter2", "BZeile1", "OKL", "ID"})
-        if (doc.read(QStringLiteral("General"), QLatin1String(key), QStringLiteral("<fehlt>")) == u"<fehlt>")
+        if (doc.read(QStringLiteral("General"), QLatin1String(key), QStringLiteral("<fehlt>")) ==
+            u"<fehlt>")
             ++c.missingKeys;
     for (int n = 1; n <= ArticleTable::kSlots; ++n) {
-        const QString tz = doc.read(QStringLiteral("Auswertung"), QStringLiteral("TZ%1").arg(n), QStringLiteral("x"));
+        const QString tz = doc.read(QStringLiteral("Auswertung"), QStringLiteral("TZ%1").arg(n),
+                                    QStringLiteral("x"));
         const QString wc = doc.read(QStringLiteral("WebColor"), QStringLiteral("WCol%1").arg(n));
         if (tz == u"x" || wc.isEmpty())
             ++c.missingKeys;
@@ -79,7 +82,10 @@ void TestPowerCut::killsLeaveConsistentFiles()
         const qint64 newCounts = after.counterSum - before.counterSum;
         const qint64 newVouchers = after.voucherNumber - before.voucherNumber;
         QVERIFY2(newLines - newCounts >= 0 && newLines - newCounts <= 1,
-                 qPrintable(QStringLiteral("kill %1: %2 lines, %3 counted").arg(i).arg(newLines).arg(newCounts)));
+                 qPrintable(QStringLiteral("kill %1: %2 lines, %3 counted")
+                                .arg(i)
+                                .arg(newLines)
+                                .arg(newCounts)));
         QCOMPARE(newVouchers, newCounts);
         before = after;
     }

@@ -35,7 +35,8 @@ private:
     }
     QStringList protocol(const QString& name)
     {
-        return TextFile::readLines(m_dir->filePath(QStringLiteral("Protokolle/") + name)).value_or(QStringList{QStringLiteral("<missing>")});
+        return TextFile::readLines(m_dir->filePath(QStringLiteral("Protokolle/") + name))
+            .value_or(QStringList{QStringLiteral("<missing>")});
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -51,7 +52,8 @@ void TestSalesLedger::init()
     QDir(m_dir->path()).mkdir(QStringLiteral("Protokolle"));
     m_file = std::make_unique<SettingsFile>(ProgramInfo::forFolder(m_dir->path()));
     WriteDefaultSettings(*m_file);
-    m_file->IniWrite(QStringLiteral("Tasten"), QStringLiteral("TN5"), QStringLiteral("Bier; gross"));
+    m_file->IniWrite(QStringLiteral("Tasten"), QStringLiteral("TN5"),
+                     QStringLiteral("Bier; gross"));
     m_file->IniWrite(QStringLiteral("Tasten"), QStringLiteral("TP5"), QStringLiteral("2,50"));
     m_file->IniWrite(QStringLiteral("General"), QStringLiteral("ID"), QStringLiteral("40"));
     m_settings = LoadSettings(*m_file).settings;
@@ -79,8 +81,10 @@ void TestSalesLedger::booksUnitsInSlotOrder()
     units[1] = 1;
     book(units);
     const QStringList lines = protocol(QStringLiteral("Kassen-Protokoll_29-04-25.txt"));
-    QCOMPARE(lines, (QStringList{"29.04.2025;16:13:42;Taste 2;1,", "29.04.2025;16:13:43;Bier; gross;2,50",
-                                 "29.04.2025;16:13:44;Bier; gross;2,50", "29.04.2025;16:13:45;Bier; gross;2,50"}));
+    QCOMPARE(lines,
+             (QStringList{"29.04.2025;16:13:42;Taste 2;1,", "29.04.2025;16:13:43;Bier; gross;2,50",
+                          "29.04.2025;16:13:44;Bier; gross;2,50",
+                          "29.04.2025;16:13:45;Bier; gross;2,50"}));
     QCOMPARE(read("Auswertung", "TZ2"), QStringLiteral("1"));
     QCOMPARE(read("Auswertung", "TZ5"), QStringLiteral("3"));
     QCOMPARE(read("Auswertung", "TZ1"), QStringLiteral("0"));
@@ -112,7 +116,8 @@ void TestSalesLedger::checkoutAcrossMidnightStaysInOneFile()
     const QStringList lines = protocol(QStringLiteral("Kassen-Protokoll_29-04-25.txt"));
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines[1].startsWith(QStringLiteral("30.04.2025;00:00:00;")));
-    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("Protokolle/Kassen-Protokoll_30-04-25.txt"))));
+    QVERIFY(!QFile::exists(
+        m_dir->filePath(QStringLiteral("Protokolle/Kassen-Protokoll_30-04-25.txt"))));
 }
 
 void TestSalesLedger::receiptLog_data()
@@ -152,7 +157,8 @@ void TestSalesLedger::takings_data()
     QTest::addColumn<QStringList>("totals");
     QTest::addColumn<QString>("stored");
     QTest::newRow("one sale") << QStringList{QStringLiteral("7,50 \u20AC")} << "7,5";
-    QTest::newRow("grouped") << QStringList{QStringLiteral("1.234,50 \u20AC"), QStringLiteral("0,25 \u20AC")}
+    QTest::newRow("grouped") << QStringList{QStringLiteral("1.234,50 \u20AC"),
+                                            QStringLiteral("0,25 \u20AC")}
                              << "1234,75";
     QTest::newRow("cents add exactly")
         << QStringList{QStringLiteral("0,10 \u20AC"), QStringLiteral("0,20 \u20AC")} << "0,3";
@@ -171,7 +177,8 @@ void TestSalesLedger::takings()
 
 void TestSalesLedger::unreadableTakingsAreNotOverwritten()
 {
-    m_file->IniWrite(QStringLiteral("Auswertung"), QStringLiteral("KSumme"), QStringLiteral("viel"));
+    m_file->IniWrite(QStringLiteral("Auswertung"), QStringLiteral("KSumme"),
+                     QStringLiteral("viel"));
     m_ledger->load(LoadSettings(*m_file).settings);
     QVERIFY(!m_ledger->addTakings(QStringLiteral("2,50 \u20AC")));
     QVERIFY(m_ledger->lastError().contains(QStringLiteral("KSumme")));

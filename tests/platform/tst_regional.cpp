@@ -1,7 +1,6 @@
 #include "platform/Regional.h"
 
 #include <QTest>
-
 #include <cmath>
 
 using Regional::Currency;
@@ -114,7 +113,8 @@ void TestRegional::currency_data()
     QTest::newRow("amount") << "12,5" << qint64(125000) << "12,5";
     QTest::newRow("four decimals") << "3,0001" << qint64(30001) << "3,0001";
     QTest::newRow("fifth decimal rounds") << "0,00005" << qint64(1) << "0,0001";
-    QTest::newRow("money text") << QStringLiteral("1.234,50 \u20AC") << qint64(12345000) << "1234,5";
+    QTest::newRow("money text") << QStringLiteral("1.234,50 \u20AC") << qint64(12345000)
+                                << "1234,5";
     QTest::newRow("negative") << "-7,25" << qint64(-72500) << "-7,25";
 }
 
@@ -138,7 +138,8 @@ void TestRegional::currencyOverflowIsReported()
     QVERIFY(!Currency::fromDouble(std::nan("")));
     const Currency big = Currency::fromUnits(std::numeric_limits<std::int64_t>::max() - 5);
     QVERIFY(!big.plus(Currency::fromUnits(10)));
-    QCOMPARE(Currency::fromDouble(7.5)->plus(*Currency::fromDouble(0.1))->text(), QStringLiteral("7,6"));
+    QCOMPARE(Currency::fromDouble(7.5)->plus(*Currency::fromDouble(0.1))->text(),
+             QStringLiteral("7,6"));
 }
 
 void TestRegional::dates()

@@ -22,31 +22,71 @@ void TestIniDocument::write_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("after");
-    QTest::newRow("creates file and section") << "" << "S" << "k" << "v" << "[S]\r\nk=v\r\n";
-    QTest::newRow("replaces in place")
-        << "[S]\r\na=1\r\nk=old\r\nb=2\r\n" << "S" << "k" << "new" << "[S]\r\na=1\r\nk=new\r\nb=2\r\n";
-    QTest::newRow("key matched without case")
-        << "[general]\r\nrollenbreite=\r\n" << "General" << "Rollenbreite" << "70"
-        << "[general]\r\nRollenbreite=70\r\n";
-    QTest::newRow("appends as last line of section")
-        << "[A]\r\nx=1\r\n[B]\r\ny=2\r\n" << "a" << "z" << "3" << "[A]\r\nx=1\r\nz=3\r\n[B]\r\ny=2\r\n";
-    QTest::newRow("appends after a grouping empty line")
-        << "[A]\r\nx=1\r\n\r\n" << "A" << "y" << "2" << "[A]\r\nx=1\r\n\r\ny=2\r\n";
-    QTest::newRow("new section at the end")
-        << "[A]\r\nx=1\r\n" << "B" << "y" << "2" << "[A]\r\nx=1\r\n[B]\r\ny=2\r\n";
-    QTest::newRow("value with line break leaves empty line")
-        << "[A]\r\n" << "A" << "x" << "1\r\n" << "[A]\r\nx=1\r\n\r\n";
-    QTest::newRow("rewrite keeps the empty line")
-        << "[A]\r\nx=1\r\n\r\ny=2\r\n" << "A" << "x" << "5" << "[A]\r\nx=5\r\n\r\ny=2\r\n";
-    QTest::newRow("empty value") << "" << "A" << "Passwd" << "" << "[A]\r\nPasswd=\r\n";
-    QTest::newRow("lf-only file is rewritten with crlf")
-        << "[A]\nx=1\ny=2" << "A" << "y" << "3" << "[A]\r\nx=1\r\ny=3\r\n";
-    QTest::newRow("first of duplicate keys replaced")
-        << "[A]\r\nx=1\r\nx=2\r\n" << "A" << "x" << "9" << "[A]\r\nx=9\r\nx=2\r\n";
-    QTest::newRow("first of duplicate sections used")
-        << "[A]\r\n[A]\r\nx=1\r\n" << "A" << "x" << "9" << "[A]\r\nx=9\r\n[A]\r\nx=1\r\n";
-    QTest::newRow("lines before any section stay")
-        << "junk\r\n" << "A" << "x" << "1" << "junk\r\n[A]\r\nx=1\r\n";
+    QTest::newRow("creates file and section") << ""
+                                              << "S"
+                                              << "k"
+                                              << "v"
+                                              << "[S]\r\nk=v\r\n";
+    QTest::newRow("replaces in place") << "[S]\r\na=1\r\nk=old\r\nb=2\r\n"
+                                       << "S"
+                                       << "k"
+                                       << "new"
+                                       << "[S]\r\na=1\r\nk=new\r\nb=2\r\n";
+    QTest::newRow("key matched without case") << "[general]\r\nrollenbreite=\r\n"
+                                              << "General"
+                                              << "Rollenbreite"
+                                              << "70"
+                                              << "[general]\r\nRollenbreite=70\r\n";
+    QTest::newRow("appends as last line of section") << "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"
+                                                     << "a"
+                                                     << "z"
+                                                     << "3"
+                                                     << "[A]\r\nx=1\r\nz=3\r\n[B]\r\ny=2\r\n";
+    QTest::newRow("appends after a grouping empty line") << "[A]\r\nx=1\r\n\r\n"
+                                                         << "A"
+                                                         << "y"
+                                                         << "2"
+                                                         << "[A]\r\nx=1\r\n\r\ny=2\r\n";
+    QTest::newRow("new section at the end") << "[A]\r\nx=1\r\n"
+                                            << "B"
+                                            << "y"
+                                            << "2"
+                                            << "[A]\r\nx=1\r\n[B]\r\ny=2\r\n";
+    QTest::newRow("value with line break leaves empty line") << "[A]\r\n"
+                                                             << "A"
+                                                             << "x"
+                                                             << "1\r\n"
+                                                             << "[A]\r\nx=1\r\n\r\n";
+    QTest::newRow("rewrite keeps the empty line") << "[A]\r\nx=1\r\n\r\ny=2\r\n"
+                                                  << "A"
+                                                  << "x"
+                                                  << "5"
+                                                  << "[A]\r\nx=5\r\n\r\ny=2\r\n";
+    QTest::newRow("empty value") << ""
+                                 << "A"
+                                 << "Passwd"
+                                 << ""
+                                 << "[A]\r\nPasswd=\r\n";
+    QTest::newRow("lf-only file is rewritten with crlf") << "[A]\nx=1\ny=2"
+                                                         << "A"
+                                                         << "y"
+                                                         << "3"
+                                                         << "[A]\r\nx=1\r\ny=3\r\n";
+    QTest::newRow("first of duplicate keys replaced") << "[A]\r\nx=1\r\nx=2\r\n"
+                                                      << "A"
+                                                      << "x"
+                                                      << "9"
+                                                      << "[A]\r\nx=9\r\nx=2\r\n";
+    QTest::newRow("first of duplicate sections used") << "[A]\r\n[A]\r\nx=1\r\n"
+                                                      << "A"
+                                                      << "x"
+                                                      << "9"
+                                                      << "[A]\r\nx=9\r\n[A]\r\nx=1\r\n";
+    QTest::newRow("lines before any section stay") << "junk\r\n"
+                                                   << "A"
+                                                   << "x"
+                                                   << "1"
+                                                   << "junk\r\n[A]\r\nx=1\r\n";
 }
 
 void TestIniDocument::write()
@@ -73,20 +113,63 @@ void TestIniDocument::read_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("defaultValue");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "[A]\r\nx=1\r\n" << "A" << "x" << "" << "1";
-    QTest::newRow("case of names") << "[tasten]\r\ntn1=Bier\r\n" << "TASTEN" << "TN1" << "" << "Bier";
-    QTest::newRow("missing key") << "[A]\r\nx=1\r\n" << "A" << "y" << "d" << "d";
-    QTest::newRow("missing section") << "[A]\r\nx=1\r\n" << "B" << "x" << "" << "";
-    QTest::newRow("key of another section") << "[A]\r\nx=1\r\n[B]\r\n" << "B" << "x" << "" << "";
-    QTest::newRow("first equals sign splits") << "[A]\r\nx=a=b\r\n" << "A" << "x" << "" << "a=b";
-    QTest::newRow("blanks around") << "[ A ]\r\n x = 1 \r\n" << "A" << "x" << "" << "1";
-    QTest::newRow("quotes kept") << "[A]\r\nw=/Bind=\"0.0.0.0\"\r\n" << "A" << "w" << "" << "/Bind=\"0.0.0.0\"";
-    QTest::newRow("no final break") << "[A]\r\nx=1" << "A" << "x" << "" << "1";
-    QTest::newRow("cut at 254") << "[A]\r\nx=" + QString(300, u'z') << "A" << "x" << ""
-                                << QString(254, u'z');
-    QTest::newRow("binary junk") << QString::fromLatin1("\x01\x02[\x00=\xff", 6) << "A" << "x" << ""
+    QTest::newRow("plain") << "[A]\r\nx=1\r\n"
+                           << "A"
+                           << "x"
+                           << ""
+                           << "1";
+    QTest::newRow("case of names") << "[tasten]\r\ntn1=Bier\r\n"
+                                   << "TASTEN"
+                                   << "TN1"
+                                   << ""
+                                   << "Bier";
+    QTest::newRow("missing key") << "[A]\r\nx=1\r\n"
+                                 << "A"
+                                 << "y"
+                                 << "d"
+                                 << "d";
+    QTest::newRow("missing section") << "[A]\r\nx=1\r\n"
+                                     << "B"
+                                     << "x"
+                                     << ""
+                                     << "";
+    QTest::newRow("key of another section") << "[A]\r\nx=1\r\n[B]\r\n"
+                                            << "B"
+                                            << "x"
+                                            << ""
+                                            << "";
+    QTest::newRow("first equals sign splits") << "[A]\r\nx=a=b\r\n"
+                                              << "A"
+                                              << "x"
+                                              << ""
+                                              << "a=b";
+    QTest::newRow("blanks around") << "[ A ]\r\n x = 1 \r\n"
+                                   << "A"
+                                   << "x"
+                                   << ""
+                                   << "1";
+    QTest::newRow("quotes kept") << "[A]\r\nw=/Bind=\"0.0.0.0\"\r\n"
+                                 << "A"
+                                 << "w"
+                                 << ""
+                                 << "/Bind=\"0.0.0.0\"";
+    QTest::newRow("no final break") << "[A]\r\nx=1"
+                                    << "A"
+                                    << "x"
+                                    << ""
+                                    << "1";
+    QTest::newRow("cut at 254") << "[A]\r\nx=" + QString(300, u'z') << "A"
+                                << "x"
+                                << "" << QString(254, u'z');
+    QTest::newRow("binary junk") << QString::fromLatin1("\x01\x02[\x00=\xff", 6) << "A"
+                                 << "x"
+                                 << ""
                                  << "";
-    QTest::newRow("unclosed header") << "[A\r\nx=1\r\n" << "A" << "x" << "" << "1";
+    QTest::newRow("unclosed header") << "[A\r\nx=1\r\n"
+                                     << "A"
+                                     << "x"
+                                     << ""
+                                     << "1";
 }
 
 void TestIniDocument::read()

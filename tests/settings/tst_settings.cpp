@@ -1,6 +1,6 @@
+#include "platform/Windows1252.h"
 #include "settings/IniWriteError.h"
 #include "settings/Settings.h"
-#include "platform/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,9 +57,12 @@ void TestSettings::iniPathIsBesideTheProgram_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("path");
-    QTest::newRow("folder") << "/opt/kasse" << "/opt/kasse/TOVI-Kasse.ini";
-    QTest::newRow("trailing separator") << "/opt/kasse/" << "/opt/kasse/TOVI-Kasse.ini";
-    QTest::newRow("root") << "/" << "/TOVI-Kasse.ini";
+    QTest::newRow("folder") << "/opt/kasse"
+                            << "/opt/kasse/TOVI-Kasse.ini";
+    QTest::newRow("trailing separator") << "/opt/kasse/"
+                                        << "/opt/kasse/TOVI-Kasse.ini";
+    QTest::newRow("root") << "/"
+                          << "/TOVI-Kasse.ini";
 }
 
 void TestSettings::iniPathIsBesideTheProgram()
@@ -82,9 +85,10 @@ void TestSettings::firstRunFileMatchesKeyTables()
         const QList<QByteArray> a = actual.split('\n');
         const QList<QByteArray> e = expected.split('\n');
         for (qsizetype i = 0; i < qMin(a.size(), e.size()); ++i)
-            QVERIFY2(a[i] == e[i], qPrintable(QStringLiteral("line %1: %2 != %3")
-                                                  .arg(i + 1)
-                                                  .arg(QString::fromLatin1(a[i]), QString::fromLatin1(e[i]))));
+            QVERIFY2(a[i] == e[i],
+                     qPrintable(QStringLiteral("line %1: %2 != %3")
+                                    .arg(i + 1)
+                                    .arg(QString::fromLatin1(a[i]), QString::fromLatin1(e[i]))));
         QCOMPARE(a.size(), e.size());
     }
     QVERIFY(!s.IniRead(QStringLiteral("General"), QStringLiteral("WSParameter2")).endsWith(u'\r'));
@@ -149,13 +153,14 @@ void TestSettings::brokenFilesStillLoad_data()
     QTest::newRow("no sections") << QByteArray("TN1=Bier\r\n") << "";
     QTest::newRow("duplicate keys and sections")
         << QByteArray("[Tasten]\r\nTN1=Bier\r\nTN1=Wein\r\n[Tasten]\r\nTN1=Sekt\r\n") << "Bier";
-    QTest::newRow("huge lines") << QByteArray("[Tasten]\r\nTN1=") + QByteArray(100000, 'b') + "\r\n" +
-                                       QByteArray(100000, '=') + "\r\n"
+    QTest::newRow("huge lines") << QByteArray("[Tasten]\r\nTN1=") + QByteArray(100000, 'b') +
+                                       "\r\n" + QByteArray(100000, '=') + "\r\n"
                                 << QString(254, u'b');
     QTest::newRow("no final break") << QByteArray("[Tasten]\r\nTN1=Bier") << "Bier";
     QTest::newRow("lf only") << QByteArray("[Tasten]\nTN1=Bier\nTP1=2,50\n") << "Bier";
     QTest::newRow("numbers not numbers")
-        << QByteArray("[Auswertung]\r\nKSumme=viel\r\n[General]\r\nWSStart=99999999\r\n[Tasten]\r\nTN1=Bier\r\n")
+        << QByteArray("[Auswertung]\r\nKSumme=viel\r\n[General]\r\nWSStart=99999999\r\n[Tasten]"
+                      "\r\nTN1=Bier\r\n")
         << "Bier";
 }
 

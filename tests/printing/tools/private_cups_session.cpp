@@ -10,10 +10,8 @@
 #include "PrivateCups.h"
 
 #include <QCoreApplication>
-
 #include <csignal>
 #include <cstdio>
-
 #include <unistd.h>
 
 namespace {
@@ -33,8 +31,10 @@ int main(int argc, char* argv[])
         return 1;
     }
     std::printf("export CUPS_SERVER='%s'\n", qPrintable(cups.socketPath()));
-    std::printf("export CUPS_SERVERROOT='%s'\n", qPrintable(qEnvironmentVariable("CUPS_SERVERROOT")));
-    std::printf("# jobs are captured in %s\n", qPrintable(cups.captureFolder(QStringLiteral("Bondrucker"))));
+    std::printf("export CUPS_SERVERROOT='%s'\n",
+                qPrintable(qEnvironmentVariable("CUPS_SERVERROOT")));
+    std::printf("# jobs are captured in %s\n",
+                qPrintable(cups.captureFolder(QStringLiteral("Bondrucker"))));
     std::fflush(stdout);
     std::signal(SIGINT, endSession);
     std::signal(SIGTERM, endSession);
