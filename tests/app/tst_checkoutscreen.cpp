@@ -1,3 +1,4 @@
+#include "TestServices.h"
 #include "app/Form1.h"
 #include "dialogs/Kassieren.h"
 #include "platform/Clock.h"
@@ -54,15 +55,8 @@ void TestCheckoutScreen::init()
     SettingsFile file(ProgramInfo::forFolder(m_dir->path()));
     WriteDefaultSettings(file);
     file.IniWriteAll({{"Tasten", "TP5", "2,50"}, {"General", "OKL", "0"}});
-    AppServices services;
-    services.program = ProgramInfo::forFolder(m_dir->path());
-    services.clock = &m_clock;
-    services.launcher = &m_launcher;
-    services.prompts = &m_prompts;
-    services.printer = m_printer.get();
-    services.spooler = m_spooler.get();
-    services.exitProgram = [] {};
-    m_window = std::make_unique<Form1>(services);
+    m_window = std::make_unique<Form1>(testServices(m_dir->path(), m_clock, m_launcher, m_prompts,
+                                                    m_printer.get(), m_spooler.get()));
     m_window->Form_Load();
 }
 

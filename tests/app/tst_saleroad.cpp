@@ -3,6 +3,7 @@
 // booking in the settings file and the protocol, through a private CUPS daemon (see
 // PrivateCups.h) and, without any printer, into the PDF folder.
 #include "PrivateCups.h"
+#include "TestServices.h"
 #include "app/Form1.h"
 #include "dialogs/Kassieren.h"
 #include "platform/Clock.h"
@@ -176,15 +177,8 @@ void TestSaleRoad::init()
 
     m_printer = std::make_unique<CupsPagePrinter>(pdfFolder(), m_clock);
     m_spooler = std::make_unique<CupsRawSpooler>();
-    AppServices services;
-    services.program = ProgramInfo::forFolder(m_dir->path());
-    services.clock = &m_clock;
-    services.launcher = &m_launcher;
-    services.prompts = &m_prompts;
-    services.printer = m_printer.get();
-    services.spooler = m_spooler.get();
-    services.exitProgram = [] {};
-    m_window = std::make_unique<Form1>(services);
+    m_window = std::make_unique<Form1>(testServices(m_dir->path(), m_clock, m_launcher, m_prompts,
+                                                    m_printer.get(), m_spooler.get()));
     m_window->Form_Load();
 }
 

@@ -1,3 +1,4 @@
+#include "TestServices.h"
 #include "app/ArticleKeys.h"
 #include "app/Form1.h"
 #include "app/MainLayout.h"
@@ -88,13 +89,8 @@ std::unique_ptr<Form1> TestSalesScreen::start(const std::vector<SettingsFile::En
     WriteDefaultSettings(file);
     if (!keys.empty())
         file.IniWriteAll(keys);
-    AppServices services;
-    services.program = ProgramInfo::forFolder(m_dir->path());
-    services.clock = &m_clock;
-    services.launcher = &m_launcher;
-    services.prompts = &m_prompts;
-    services.exitProgram = [this] { ++m_exits; };
-    auto window = std::make_unique<Form1>(services);
+    auto window = std::make_unique<Form1>(testServices(
+        m_dir->path(), m_clock, m_launcher, m_prompts, nullptr, nullptr, [this] { ++m_exits; }));
     window->resize(1024, 768);
     window->Form_Load();
     window->show();

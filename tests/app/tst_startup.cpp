@@ -1,3 +1,4 @@
+#include "TestServices.h"
 #include "app/Form1.h"
 #include "platform/Clock.h"
 #include "platform/ProcessLauncher.h"
@@ -45,13 +46,8 @@ void TestStartup::init()
 
 std::unique_ptr<Form1> TestStartup::makeWindow()
 {
-    AppServices services;
-    services.program = ProgramInfo::forFolder(m_dir->path());
-    services.clock = &m_clock;
-    services.launcher = &m_launcher;
-    services.prompts = &m_prompts;
-    services.exitProgram = [this] { ++m_exits; };
-    return std::make_unique<Form1>(services);
+    return std::make_unique<Form1>(testServices(m_dir->path(), m_clock, m_launcher, m_prompts,
+                                                nullptr, nullptr, [this] { ++m_exits; }));
 }
 
 void TestStartup::firstStartCreatesFoldersAndSettings()
