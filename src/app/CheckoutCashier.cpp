@@ -40,6 +40,8 @@ CheckoutOutcome withoutPrinter()
 
 CheckoutOutcome CheckoutCashier::complete(const OpenOrder& order, bool receiptSwitch)
 {
+    if (m_devices)
+        m_devices->forgetLastJob();
     CheckoutOutcome outcome =
         m_checkout ? m_checkout->complete(order, m_settings, receiptSwitch) : withoutPrinter();
     report(outcome, true);
@@ -50,6 +52,8 @@ CheckoutOutcome CheckoutCashier::complete(const OpenOrder& order, bool receiptSw
 
 CheckoutOutcome CheckoutCashier::receiptOnly(const OpenOrder& order)
 {
+    if (m_devices)
+        m_devices->forgetLastJob();
     CheckoutOutcome outcome =
         m_checkout ? m_checkout->receiptOnly(order, m_settings) : withoutPrinter();
     report(outcome, false);
@@ -88,13 +92,15 @@ void CheckoutCashier::warnWhenPrinterHoldsJobs()
     if (!m_devices)
         return;
     const PrintJobState state = m_devices->lastJobState();
-    if (!PrintJobStates::hasFailed(state))
+    // A held job waits like one on a stopped printer: neither comes out by itself.
+    const bool waiting = state == PrintJobState::Stopped || state == PrintJobState::Held;
+    if (!waiting && !PrintJobStates::hasFailed(state))
         return;
     m_services.prompts->warn(
         m_window, kTitle,
         QStringLiteral("Der Drucker druckt nicht: der letzte Beleg %1.\n\n%2")
             .arg(PrintJobStates::germanText(state),
-                 state == PrintJobState::Stopped
+                 waiting
                      ? QStringLiteral("Bitte Papier und Drucker pr\u00FCfen. Die Belege warten in "
                                       "der Warteschlange und kommen heraus, sobald der Drucker "
                                       "wieder l\u00E4uft.")

@@ -30,6 +30,8 @@ public:
     // What the printer says about the last job it took (Unknown when none was taken).
     // A printer that ran out of paper keeps accepting jobs but holds them.
     PrintJobState lastJobState() const;
+    // Starts a new sale: lastJobState() then speaks only of jobs taken from here on.
+    void forgetLastJob() { m_lastJobId = 0; }
 
 private:
     PrintJobResult noted(PrintJobResult result);

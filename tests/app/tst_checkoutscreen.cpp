@@ -32,6 +32,7 @@ private slots:
     void switchesToggle();
     void drawerButtonLeavesOrderAlone();
     void stoppedPrinterIsReported();
+    void heldJobIsReported();
 
 private:
     void tap(int slot, int times);
@@ -202,6 +203,18 @@ void TestCheckoutScreen::stoppedPrinterIsReported()
     QCOMPARE(m_prompts.shown.size(), size_t(1));
     QVERIFY(m_prompts.shown[0].text.contains(QStringLiteral("Papier")));
     QCOMPARE(m_window->quantityField(5)->text(), QStringLiteral("0")); // the sale is booked
+    // A later sale that prints nothing says nothing about the old jobs.
+    m_window->BONDRUCK_Click();
+    QCOMPARE(m_prompts.shown.size(), size_t(1));
+}
+
+void TestCheckoutScreen::heldJobIsReported()
+{
+    m_printer->setJobState(1, PrintJobState::Held);
+    tap(5, 1);
+    m_window->BONDRUCK_Click();
+    QCOMPARE(m_prompts.shown.size(), size_t(1));
+    QVERIFY(m_prompts.shown[0].text.contains(QStringLiteral("Warteschlange")));
 }
 
 QTEST_MAIN(TestCheckoutScreen)

@@ -3,7 +3,7 @@
 // against a real print system without touching the machine's own CUPS (needs root):
 //
 //     build/tests/printing/private_cups_session > /tmp/cups.env &
-//     . /tmp/cups.env; build/TOVI-Kasse --program-folder /tmp/kasse
+//     sleep 3; . /tmp/cups.env; build/TOVI-Kasse --program-folder /tmp/kasse
 //
 // It prints the environment to use and the folder where each job is captured, and stops
 // the daemon when it is ended with Ctrl-C or kill.
@@ -25,6 +25,9 @@ void endSession(int)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    std::signal(SIGINT, endSession);
+    std::signal(SIGTERM, endSession);
+    std::signal(SIGHUP, endSession);
     PrivateCups cups;
     if (!cups.start() || !cups.addCaptureQueue(QStringLiteral("Bondrucker"))) {
         std::fprintf(stderr, "%s\n", qPrintable(cups.lastError()));
@@ -36,8 +39,6 @@ int main(int argc, char* argv[])
     std::printf("# jobs are captured in %s\n",
                 qPrintable(cups.captureFolder(QStringLiteral("Bondrucker"))));
     std::fflush(stdout);
-    std::signal(SIGINT, endSession);
-    std::signal(SIGTERM, endSession);
     while (!g_ending)
         ::usleep(200 * 1000);
     return 0; // the daemon stops with `cups`
