@@ -12,14 +12,15 @@
 // N units, three of them (small enough for valgrind --tool=callgrind).
 //
 // Needs root rights and cupsd installed (for the private daemon).
-#include "../tests/printing/PrivateCups.h"
 #include "checkout/Checkout.h"
 #include "checkout/PrinterCheckoutDevices.h"
 #include "platform/Clock.h"
 #include "platform/CupsPagePrinter.h"
 #include "platform/CupsRawSpooler.h"
-#include "settings/Settings.h"
+#include "settings/FirstRunSettings.h"
+#include "settings/LoadSettings.h"
 #include "settings/SettingsFile.h"
+#include "support/PrivateCups.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,7 +1,6 @@
 // Measures one voucher: laid out and rendered to PDF, and rendered and submitted to a
 // CUPS daemon (a private one with a raw capture queue, when run as root with cupsd
 // installed), plus the drawer kick and a job-state query.
-#include "../tests/printing/PrivateCups.h"
 #include "BenchTimer.h"
 #include "checkout/CashDrawer.h"
 #include "platform/Clock.h"
@@ -12,6 +11,7 @@
 #include "platform/RecordingPagePrinter.h"
 #include "printing/PrintReceipt.h"
 #include "printing/PrintVouchers.h"
+#include "support/PrivateCups.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

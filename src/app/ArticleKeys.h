@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ArticleTable.h"
+#include "settings/ArticleTable.h"
 
 #include <QString>
 #include <cstdint>

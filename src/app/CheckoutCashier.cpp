@@ -4,11 +4,11 @@
 #include "checkout/CashDrawer.h"
 #include "platform/PagePrinter.h"
 #include "platform/UserPrompts.h"
+#include "platform/WindowHelpers.h"
 
 #include <QDir>
 
 namespace {
-const QString kTitle = QStringLiteral("TOVI-Kasse");
 }
 
 CheckoutCashier::CheckoutCashier(QWidget* window, const AppServices& services,
@@ -64,15 +64,11 @@ CheckoutOutcome CheckoutCashier::receiptOnly(const OpenOrder& order)
 
 void CheckoutCashier::openDrawer()
 {
-    if (!m_checkout)
+    if (!m_devices)
         return;
-    const auto job =
-        OpenCashDrawer(m_settings.noDrawer, *m_services.spooler, m_services.printer->deviceName());
-    if (job && !job->ok)
-        m_services.prompts->warn(
-            m_window, kTitle,
-            QStringLiteral("Die Kassenlade konnte nicht ge\u00F6ffnet werden.\n\n") +
-                job->errorGerman);
+    if (const auto job = m_devices->openDrawer(); job && !job->ok)
+        m_services.prompts->warn(m_window, WindowHelpers::messageTitle(),
+                                 CashDrawer::failureText(*job));
 }
 
 void CheckoutCashier::tellOnceWherePdfsGo()
@@ -81,7 +77,7 @@ void CheckoutCashier::tellOnceWherePdfsGo()
         return;
     m_toldAboutPdfs = true;
     m_services.prompts->inform(
-        m_window, kTitle,
+        m_window, WindowHelpers::messageTitle(),
         QStringLiteral("Es ist kein Drucker eingerichtet.\n\nBons und Quittungen werden als "
                        "PDF-Dateien in diesem Ordner gespeichert:\n%1")
             .arg(QDir::toNativeSeparators(m_devices->savedPdfFolder())));
@@ -97,7 +93,7 @@ void CheckoutCashier::warnWhenPrinterHoldsJobs()
     if (!waiting && !PrintJobStates::hasFailed(state))
         return;
     m_services.prompts->warn(
-        m_window, kTitle,
+        m_window, WindowHelpers::messageTitle(),
         QStringLiteral("Der Drucker druckt nicht: der letzte Beleg %1.\n\n%2")
             .arg(PrintJobStates::germanText(state),
                  waiting
@@ -128,7 +124,8 @@ void CheckoutCashier::report(const CheckoutOutcome& outcome, bool booked)
     }
     parts << outcome.problems;
     if (!parts.isEmpty())
-        m_services.prompts->warn(m_window, kTitle, parts.join(QStringLiteral("\n\n")));
+        m_services.prompts->warn(m_window, WindowHelpers::messageTitle(),
+                                 parts.join(QStringLiteral("\n\n")));
     if (!outcome.failedPrints.empty())
         offerReprint(outcome.failedPrints, booked);
 }
@@ -144,7 +141,7 @@ void CheckoutCashier::offerReprint(std::vector<FailedPrint> failed, bool booked)
                                  .arg(booked ? QStringLiteral("der Verkauf ist gebucht")
                                              : QStringLiteral("gebucht wurde nichts"),
                                       lines.join(u'\n'), failed.front().error);
-        if (!m_services.prompts->askYesNo(m_window, kTitle, text))
+        if (!m_services.prompts->askYesNo(m_window, WindowHelpers::messageTitle(), text))
             return;
         failed = m_checkout->reprint(failed, m_settings.articles);
     }

@@ -8,9 +8,11 @@
 #include "platform/ProcessLauncher.h"
 #include "platform/Twips.h"
 #include "platform/UserPrompts.h"
+#include "platform/WindowHelpers.h"
 #include "platform/WindowPlacement.h"
+#include "settings/FirstRunSettings.h"
 #include "settings/IniWriteError.h"
-#include "settings/Settings.h"
+#include "settings/LoadSettings.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -20,7 +22,6 @@
 #include <QTimer>
 
 namespace {
-const QString kMessageTitle = QStringLiteral("TOVI-Kasse");
 using C = Form1Controls;
 // A quantity field whose text the order cannot use.
 constexpr std::uint32_t kProblemBack = C::kYellow;
@@ -77,7 +78,7 @@ void Form1::connectControls()
 void Form1::tellCashier(const QString& text)
 {
     if (m_services.prompts)
-        m_services.prompts->warn(this, kMessageTitle, text);
+        m_services.prompts->warn(this, WindowHelpers::messageTitle(), text);
 }
 
 void Form1::Form_Load()
@@ -123,9 +124,8 @@ void Form1::LoadSettings()
 
 void Form1::applyLoadedSettings()
 {
+    // WSStart = 1 would switch the order inbox on; it runs from the window's creation.
     m_ui.passwordLabel->setText(m_settings.password);
-    if (m_settings.webServerStart == 1)
-        m_ui.orderInboxTimer->start();
     m_ui.pageButtons[0]->setText(literalCaption(m_settings.pageName1));
     m_ui.pageButtons[1]->setText(literalCaption(m_settings.pageName2));
     loadReceiptPicture(m_settings.pictureFile);
@@ -226,7 +226,7 @@ void Form1::GESSTORNO_Click()
 void Form1::RefreshArticleButtons()
 {
     const bool lineGap = ArticleKeys::hasLineGap(twips(m_ui.keys[0]->height()));
-    const QFont keyFont = C::arial(ArticleKeys::fontSize(twips(m_ui.keys[0]->width())));
+    const QFont keyFont = WindowHelpers::arial(ArticleKeys::fontSize(twips(m_ui.keys[0]->width())));
     for (int slot = 1; slot <= ArticleTable::kSlots; ++slot) {
         const Article& article = m_settings.articles[slot];
         ColorButton* key = articleKey(slot);
@@ -361,7 +361,7 @@ void Form1::BONDRUCK_Click()
 void Form1::ShowChangeDialog()
 {
     Kassieren dialog(m_ui.lastOrder->text(), this);
-    dialog.exec();
+    m_services.prompts->showModal(dialog);
 }
 
 void Form1::keepInOrder(const OrderUnits& units)

@@ -3,7 +3,7 @@
 #include "app/AppServices.h"
 #include "app/CheckoutCashier.h"
 #include "app/Form1Controls.h"
-#include "app/OpenOrder.h"
+#include "sale/OpenOrder.h"
 #include "settings/MainSettings.h"
 #include "settings/SettingsFile.h"
 

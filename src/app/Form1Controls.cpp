@@ -4,6 +4,7 @@
 #include "app/MainLayout.h"
 #include "platform/Regional.h"
 #include "platform/Twips.h"
+#include "platform/WindowHelpers.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -15,20 +16,9 @@ constexpr int kDesignFrameHeight = 9000;
 constexpr int kDesignKeyHeight = 1200;
 constexpr int kDesignLabelHeight = 405;
 
-QRect pixels(const TwipRect& r)
-{
-    return {Twips::toPixels(r.left), Twips::toPixels(r.top), Twips::toPixels(r.width),
-            Twips::toPixels(r.height)};
-}
+using WindowHelpers::arial;
+using WindowHelpers::pixels;
 } // namespace
-
-QFont Form1Controls::arial(double points, bool bold)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 Form1Controls::Form1Controls(QWidget* form)
 {

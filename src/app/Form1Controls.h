@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ArticleTable.h"
-#include "app/Colored.h"
+#include "platform/Colored.h"
+#include "settings/ArticleTable.h"
 
 #include <QFont>
 #include <array>
@@ -33,8 +33,6 @@ public:
 
     // Puts every control where the layout says and gives the function buttons their fonts.
     void place(const MainLayout& layout);
-
-    static QFont arial(double points, bool bold = true);
 
     std::array<QFrame*, 2> pages{};                             // Frame1, Frame2
     std::array<ColorButton*, 2> pageButtons{};                  // TasteEbene1, TasteEbene2

@@ -1,19 +1,8 @@
 #pragma once
 
+#include "platform/Twips.h"
+
 #include <array>
-
-// A control's place in twips: left and top relative to its container.
-struct TwipRect
-{
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-
-    int right() const { return left + width; }
-    int bottom() const { return top + height; }
-    friend bool operator==(const TwipRect&, const TwipRect&) = default;
-};
 
 // Where the main window's controls go for a given window size, in twips. Holds no
 // widgets: Form1 hands the rectangles to Qt.

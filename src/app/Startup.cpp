@@ -2,20 +2,15 @@
 
 #include "platform/ColorNumber.h"
 #include "platform/Files.h"
+#include "settings/SettingKeys.h"
+#include "settings/WorkingFolders.h"
 
 namespace Startup {
-
-const QStringList& workingFolderNames()
-{
-    static const QStringList names = {QStringLiteral("Artikellisten"), QStringLiteral("Protokolle"),
-                                      QStringLiteral("Logos"), QStringLiteral("Bestellungen")};
-    return names;
-}
 
 QStringList createWorkingFolders(const ProgramInfo& program)
 {
     QStringList failed;
-    for (const QString& name : workingFolderNames()) {
+    for (const QLatin1String name : WorkingFolders::kAll) {
         const QString path = program.pathOf(name);
         if (!Files::folderExists(path) && !Files::createFolder(path))
             failed << path;
@@ -32,10 +27,10 @@ void storeButtonColors(SettingsFile& settings, const std::array<std::uint32_t, 3
 {
     std::vector<SettingsFile::Entry> entries;
     for (int n = 1; n <= 36; ++n)
-        entries.push_back({QStringLiteral("Tasten"), QStringLiteral("TC%1").arg(n),
-                           QString::number(colors[n - 1])});
+        entries.push_back(
+            {SettingKeys::kTasten, SettingKeys::articleColor(n), QString::number(colors[n - 1])});
     for (int n = 1; n <= 36; ++n)
-        entries.push_back({QStringLiteral("WebColor"), QStringLiteral("WCol%1").arg(n),
+        entries.push_back({SettingKeys::kWebColor, SettingKeys::webColor(n),
                            ColorNumber::webColor(colors[n - 1])});
     settings.IniWriteAll(entries);
 }

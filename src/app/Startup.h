@@ -11,8 +11,6 @@
 // The start-up and shutdown steps that need no window.
 namespace Startup {
 
-// "\Artikellisten", "\Protokolle", "\Logos", "\Bestellungen", in this order.
-const QStringList& workingFolderNames();
 // Creates the missing working folders; returns the paths that could not be created.
 QStringList createWorkingFolders(const ProgramInfo& program);
 

@@ -9,14 +9,16 @@ bool CashDrawer::isConnected(const QString& noDrawerSetting)
     return value && *value != 1.0;
 }
 
+QString CashDrawer::failureText(const PrintJobResult& result)
+{
+    const QString text = QStringLiteral("Die Kassenlade konnte nicht ge\u00F6ffnet werden.");
+    return result.errorGerman.isEmpty() ? text : text + u' ' + result.errorGerman;
+}
+
 std::optional<PrintJobResult> OpenCashDrawer(const QString& noDrawerSetting, RawSpooler& spooler,
                                              const QString& printerName)
 {
     if (!CashDrawer::isConnected(noDrawerSetting))
         return std::nullopt;
-    PrintJobResult result =
-        spooler.sendRaw(printerName, CashDrawer::kDocumentName, CashDrawer::kKickBytes);
-    if (!result.ok && result.errorGerman.isEmpty())
-        result.errorGerman = QStringLiteral("Die Kassenlade konnte nicht geöffnet werden.");
-    return result;
+    return spooler.sendRaw(printerName, CashDrawer::kDocumentName, CashDrawer::kKickBytes);
 }

@@ -18,6 +18,9 @@ inline const QString kDocumentName = QStringLiteral("KassenLade");
 // as no drawer, as on a new register: sending drawer codes to a printer without a drawer
 // is pointless at best, and on a non-ESC/POS printer they come out as stray characters.
 bool isConnected(const QString& noDrawerSetting);
+
+// What the cashier is told when the drawer kick did not go out, with the reason.
+QString failureText(const PrintJobResult& result);
 } // namespace CashDrawer
 
 // Opens the cash drawer on the receipt printer's drawer port: one raw job "KassenLade"

@@ -1,5 +1,6 @@
 #include "checkout/Checkout.h"
 
+#include "checkout/CashDrawer.h"
 #include "checkout/CheckoutDevices.h"
 
 namespace {
@@ -66,8 +67,7 @@ CheckoutOutcome Checkout::complete(const OpenOrder& order, const MainSettings& s
         return out;
     }
     if (const auto drawer = m_devices.openDrawer(); drawer && !drawer->ok)
-        out.problems << QStringLiteral("Die Kassenlade konnte nicht ge\u00F6ffnet werden. ") +
-                            drawer->errorGerman;
+        out.problems << CashDrawer::failureText(*drawer);
 
     const bool vouchers = printsVouchers(settings);
     bool stopped = false;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/OpenOrder.h"
 #include "checkout/SalesLedger.h"
+#include "sale/OpenOrder.h"
 #include "settings/MainSettings.h"
 
 #include <QString>

@@ -5,15 +5,16 @@
 #include "platform/TextFile.h"
 #include "platform/Windows1252.h"
 #include "settings/IniWriteError.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsFile.h"
+#include "settings/WorkingFolders.h"
 
 #include <QDir>
 #include <cmath>
 #include <unistd.h>
 
 namespace {
-const QString kAuswertung = QStringLiteral("Auswertung");
-const QString kGeneral = QStringLiteral("General");
+namespace Keys = SettingKeys;
 
 // A stored count; a missing (empty) one is 0, anything but a whole number is nullopt.
 std::optional<qint64> storedCount(const QString& text)
@@ -62,7 +63,7 @@ QStringList SalesLedger::unreadableCounters(const OrderUnits& units) const
 
 QString SalesLedger::protocolFolder(const QString& programFolderPath)
 {
-    return QDir(programFolderPath).filePath(QStringLiteral("Protokolle"));
+    return QDir(programFolderPath).filePath(WorkingFolders::kProtocols);
 }
 
 QString SalesLedger::protocolPath(const QString& prefix) const
@@ -118,8 +119,8 @@ SalesLedger::BookStep SalesLedger::bookUnit(int slot, const Article& article)
         // The voucher number goes with every unit, so that after a power cut no voucher
         // number that was already printed is handed out again.
         m_settings.IniWriteAll(
-            {{kAuswertung, QStringLiteral("TZ%1").arg(slot), QString::number(count)},
-             {kGeneral, QStringLiteral("ID"), QString::number(m_voucherNumber)}});
+            {{Keys::kAuswertung, Keys::salesCounter(slot), QString::number(count)},
+             {Keys::kGeneral, Keys::kVoucherNumber, QString::number(m_voucherNumber)}});
     } catch (const IniWriteError& e) {
         m_lastError = e.germanMessage();
         return BookStep::SettingsFailed;
@@ -130,7 +131,7 @@ SalesLedger::BookStep SalesLedger::bookUnit(int slot, const Article& article)
 bool SalesLedger::storeVoucherNumber()
 {
     try {
-        m_settings.IniWrite(kGeneral, QStringLiteral("ID"), QString::number(m_voucherNumber));
+        m_settings.IniWrite(Keys::kGeneral, Keys::kVoucherNumber, QString::number(m_voucherNumber));
     } catch (const IniWriteError& e) {
         m_lastError = e.germanMessage();
         return false;
@@ -157,7 +158,7 @@ bool SalesLedger::addTakings(const QString& totalText)
         return false;
     }
     try {
-        m_settings.IniWrite(kAuswertung, QStringLiteral("KSumme"), m_takings.text());
+        m_settings.IniWrite(Keys::kAuswertung, Keys::kTakings, m_takings.text());
     } catch (const IniWriteError& e) {
         m_lastError = e.germanMessage();
         return false;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/ArticleTable.h"
 #include "platform/Regional.h"
+#include "sale/OrderUnits.h"
+#include "settings/ArticleTable.h"
 #include "settings/MainSettings.h"
 
 #include <QFile>
@@ -11,10 +12,6 @@
 
 class Clock;
 class SettingsFile;
-
-// Units per article slot of one order (index 0 is slot 1). Counted in 64 bits so that
-// no order, however large, wraps around.
-using OrderUnits = std::array<qint64, ArticleTable::kSlots>;
 
 // What the register remembers about completed sales: the sales counters, the voucher
 // number, the takings, and the daily protocol files. Each booked unit is written to the

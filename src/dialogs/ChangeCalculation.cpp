@@ -9,11 +9,6 @@ QString clearFormattedEntry(const QString& given)
     return given.endsWith(QChar(0x20AC)) ? QString() : given;
 }
 
-QString afterEntryKey(const QString& given, QChar key)
-{
-    return clearFormattedEntry(given) + key;
-}
-
 std::optional<Result> compute(const QString& given, const QString& due)
 {
     const std::optional<double> givenValue = Regional::toNumber(given);

@@ -15,10 +15,6 @@ inline const QString kNoChangeYet = QStringLiteral("-,-- \u20AC");
 // entry key starts a fresh amount instead of appending to it.
 QString clearFormattedEntry(const QString& given);
 
-// The given amount after an entry key ("0" to "9" or ","): no other input rule, so
-// leading zeros stay and a comma may come first.
-QString afterEntryKey(const QString& given, QChar key);
-
 struct Result
 {
     QString change; // the change in the money format, negative when the guest gave too little

@@ -2,7 +2,9 @@
 
 #include "dialogs/ChangeCalculation.h"
 #include "platform/ColorNumber.h"
+#include "platform/Colored.h"
 #include "platform/Twips.h"
+#include "platform/WindowHelpers.h"
 #include "platform/WindowPlacement.h"
 
 #include <QGuiApplication>
@@ -24,40 +26,13 @@ constexpr std::int16_t kBlinkTicks = 5;
 const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
 
-QRect twipRect(int left, int top, int width, int height)
-{
-    return {Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width),
-            Twips::toPixels(height)};
-}
-
-// Arial at a size in points; one point is 20 twips, so the text keeps its proportion to
-// the controls, which are laid out in twips too.
-QFont arial(double points, bool bold)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(Twips::toPixels(points * 20));
-    font.setBold(bold);
-    return font;
-}
+using WindowHelpers::arial;
 
 void setTextColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
 {
     QPalette palette = widget->palette();
     palette.setColor(role, color);
     widget->setPalette(palette);
-}
-
-// Keys of a touch screen: a plain button face that darkens only while pressed. A style
-// sheet without :hover rules shows no hover effect, which would otherwise stick to the
-// last key a finger touched. Built when a dialog opens, after the application's palette
-// is known.
-QString keyStyle()
-{
-    const QColor face = ColorNumber::toColor(ColorNumber::kButtonFace);
-    return QStringLiteral("QPushButton { background-color: %1; color: #000000; border: 1px solid "
-                          "#505050; border-radius: 4px; }"
-                          " QPushButton:pressed { background-color: %2; }")
-        .arg(face.name(), face.darker(125).name());
 }
 
 struct CaptionLabel
@@ -101,14 +76,15 @@ constexpr int kKeyWidth = 1335;
 constexpr int kKeyHeight = 1215;
 constexpr double kKeyFontPoints = 21.75;
 
+// Keys of a touch screen: a plain button face that darkens only while pressed.
 QPushButton* makeKey(QWidget* parent, const char* name, const QString& caption,
                      const QRect& geometry, const QFont& font)
 {
-    auto* key = new QPushButton(caption, parent);
+    auto* key = new ColorButton(ColorNumber::kButtonFace, ColorNumber::rgb(0, 0, 0), parent);
+    key->setText(caption);
     key->setObjectName(QLatin1String(name));
     key->setGeometry(geometry);
     key->setFont(font);
-    key->setStyleSheet(keyStyle());
     // Keys take no focus, so typed input keeps going to the amount given.
     key->setFocusPolicy(Qt::NoFocus);
     key->setAutoDefault(false);
@@ -134,7 +110,7 @@ void Kassieren::createControls()
     for (std::size_t i = 0; i < kCaptions.size(); ++i) {
         auto* label = new QLabel(QString::fromUtf16(kCaptions[i].text), this);
         label->setObjectName(QStringLiteral("Label1_%1").arg(i));
-        label->setGeometry(twipRect(720, kCaptions[i].top, kCaptions[i].width, 495));
+        label->setGeometry(WindowHelpers::pixels(720, kCaptions[i].top, kCaptions[i].width, 495));
         label->setFont(arial(21.75, false));
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         setTextColor(label, QPalette::WindowText, kBlack);
@@ -144,17 +120,17 @@ void Kassieren::createControls()
     const QFont amountFont = arial(36, true);
     m_kosten = new QLabel(QStringLiteral("0,00 \u20AC"), this);
     m_kosten->setObjectName(QStringLiteral("Kosten"));
-    m_kosten->setGeometry(twipRect(840, 720, 3255, 855));
+    m_kosten->setGeometry(WindowHelpers::pixels(840, 720, 3255, 855));
     setTextColor(m_kosten, QPalette::WindowText, kRed);
 
     m_gegeben = new QLineEdit(this);
     m_gegeben->setObjectName(QStringLiteral("Gegeben"));
-    m_gegeben->setGeometry(twipRect(840, 2640, 3255, 945));
+    m_gegeben->setGeometry(WindowHelpers::pixels(840, 2640, 3255, 945));
     setTextColor(m_gegeben, QPalette::Text, QColor(0, 0, 255));
 
     m_rueckgeld = new QLabel(ChangeCalculation::kNoChangeYet, this);
     m_rueckgeld->setObjectName(QStringLiteral("Rueckgeld"));
-    m_rueckgeld->setGeometry(twipRect(840, 4680, 3255, 855));
+    m_rueckgeld->setGeometry(WindowHelpers::pixels(840, 4680, 3255, 855));
     setTextColor(m_rueckgeld, QPalette::WindowText, QColor(192, 64, 0));
 
     m_kosten->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -166,10 +142,10 @@ void Kassieren::createControls()
 
     const QFont topKeyFont = arial(18, true);
     connect(makeKey(this, "Loeschen", QStringLiteral("L\u00F6schen"),
-                    twipRect(4560, 120, 2055, 975), topKeyFont),
+                    WindowHelpers::pixels(4560, 120, 2055, 975), topKeyFont),
             &QPushButton::clicked, this, &Kassieren::Loeschen_Click);
     connect(makeKey(this, "KeyBack", QStringLiteral("Schlie\u00DFen"),
-                    twipRect(6720, 120, 2055, 975), topKeyFont),
+                    WindowHelpers::pixels(6720, 120, 2055, 975), topKeyFont),
             &QPushButton::clicked, this, &Kassieren::KeyBack_Click);
 
     m_tf1 = new QTimer(this);
@@ -188,9 +164,10 @@ void Kassieren::createKeypad()
     for (const KeypadKey& def : kKeypad) {
         const QString caption =
             def.caption == kOkKey ? QStringLiteral("OK") : QString(QChar(def.caption));
-        QPushButton* key =
-            makeKey(this, def.name, caption,
-                    twipRect(kKeyLeft[def.column], kKeyTop[def.row], kKeyWidth, kKeyHeight), font);
+        QPushButton* key = makeKey(
+            this, def.name, caption,
+            WindowHelpers::pixels(kKeyLeft[def.column], kKeyTop[def.row], kKeyWidth, kKeyHeight),
+            font);
         if (def.caption == kOkKey) {
             connect(key, &QPushButton::clicked, this, &Kassieren::KeyStern_Click);
             // Enter on a keyboard means "OK" as well.

@@ -31,17 +31,6 @@ enum class PrintJobState {
 };
 
 namespace PrintJobStates {
-// The printer finished the job.
-inline bool isFinished(PrintJobState s)
-{
-    return s == PrintJobState::Completed;
-}
-// The printer still holds the job and may print it later.
-inline bool isWaiting(PrintJobState s)
-{
-    return s == PrintJobState::Pending || s == PrintJobState::Held ||
-           s == PrintJobState::Processing;
-}
 // The job will not come out without someone acting.
 inline bool hasFailed(PrintJobState s)
 {

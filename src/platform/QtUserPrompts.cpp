@@ -1,5 +1,8 @@
+#include "platform/ColorNumber.h"
 #include "platform/UserPrompts.h"
 
+#include <QColorDialog>
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -18,6 +21,40 @@ bool QtUserPrompts::askYesNo(QWidget* parent, const QString& title, const QStrin
 {
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
+}
+
+namespace {
+QMessageBox::StandardButton plainBox(QWidget* parent, const QString& title, const QString& text,
+                                     QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, text, buttons, parent);
+    return QMessageBox::StandardButton(box.exec());
+}
+} // namespace
+
+void QtUserPrompts::notice(QWidget* parent, const QString& title, const QString& text)
+{
+    plainBox(parent, title, text, QMessageBox::Ok);
+}
+
+bool QtUserPrompts::askYesNoPlain(QWidget* parent, const QString& title, const QString& text)
+{
+    return plainBox(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+int QtUserPrompts::showModal(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+std::optional<std::uint32_t> QtUserPrompts::chooseColor(QWidget* parent, std::uint32_t initial)
+{
+    // Qt's own chooser, so that it speaks German through Qt's translations everywhere.
+    const QColor chosen = QColorDialog::getColor(ColorNumber::toColor(initial), parent, QString(),
+                                                 QColorDialog::DontUseNativeDialog);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return ColorNumber::rgb(chosen.red(), chosen.green(), chosen.blue());
 }
 
 QString QtUserPrompts::input(QWidget* parent, const QString& title, const QString& prompt,

@@ -17,3 +17,16 @@ inline double fromPixels(double pixels)
     return pixels * kPerPixel;
 }
 } // namespace Twips
+
+// A control's place in twips: left and top relative to its container.
+struct TwipRect
+{
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    int right() const { return left + width; }
+    int bottom() const { return top + height; }
+    friend bool operator==(const TwipRect&, const TwipRect&) = default;
+};

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ArticleTable.h"
 #include "platform/PrintJob.h"
+#include "settings/ArticleTable.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -3,7 +3,7 @@
 #include "platform/PagePrinter.h"
 #include "platform/Regional.h"
 #include "printing/ReceiptPicture.h"
-#include "settings/Settings.h"
+#include "settings/FirstRunSettings.h"
 
 #include <cmath>
 

@@ -1,4 +1,3 @@
-#include "TestServices.h"
 #include "app/Form1.h"
 #include "dialogs/Kassieren.h"
 #include "platform/Clock.h"
@@ -7,7 +6,8 @@
 #include "platform/RecordingRawSpooler.h"
 #include "platform/TextFile.h"
 #include "platform/UserPrompts.h"
-#include "settings/Settings.h"
+#include "settings/FirstRunSettings.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +18,7 @@
 #include <QTimer>
 
 // "Bon drucken", "Quittung", the drawer and the two switches on the main window.
-class TestCheckoutScreen : public QObject
+class TestCheckoutScreen : public QObject, private WindowFixture
 {
     Q_OBJECT
 
@@ -38,10 +38,6 @@ private:
     void tap(int slot, int times);
     QStringList documentNames() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    FakeClock m_clock{QDateTime(QDate(2025, 4, 29), QTime(16, 13, 42))};
-    RecordingProcessLauncher m_launcher;
-    RecordingUserPrompts m_prompts;
     std::unique_ptr<RecordingPagePrinter> m_printer;
     std::unique_ptr<RecordingRawSpooler> m_spooler;
     std::unique_ptr<Form1> m_window;
@@ -49,15 +45,11 @@ private:
 
 void TestCheckoutScreen::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_prompts = RecordingUserPrompts();
+    resetFixture();
     m_printer = std::make_unique<RecordingPagePrinter>();
     m_spooler = std::make_unique<RecordingRawSpooler>();
-    SettingsFile file(ProgramInfo::forFolder(m_dir->path()));
-    WriteDefaultSettings(file);
-    file.IniWriteAll({{"Tasten", "TP5", "2,50"}, {"General", "OKL", "0"}});
-    m_window = std::make_unique<Form1>(testServices(m_dir->path(), m_clock, m_launcher, m_prompts,
-                                                    m_printer.get(), m_spooler.get()));
+    writeSettings({{"Tasten", "TP5", "2,50"}, {"General", "OKL", "0"}});
+    m_window = std::make_unique<Form1>(services(m_printer.get(), m_spooler.get()));
     m_window->Form_Load();
 }
 
@@ -98,12 +90,13 @@ void TestCheckoutScreen::changeCalculatorSeesTheLastOrder()
     m_window->Restgeld_Click();
     QString due;
     QString quantityWhileOpen;
-    QTimer::singleShot(0, this, [&] {
-        auto* dialog = qobject_cast<Kassieren*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        due = dialog->findChild<QLabel*>(QStringLiteral("Kosten"))->text();
-        quantityWhileOpen = m_window->quantityField(5)->text();
-        dialog->reject();
+    m_prompts.modalAnswers.push_back([&](QDialog& shown) {
+        auto* dialog = qobject_cast<Kassieren*>(&shown);
+        if (dialog) {
+            due = dialog->findChild<QLabel*>(QStringLiteral("Kosten"))->text();
+            quantityWhileOpen = m_window->quantityField(5)->text();
+        }
+        return 0;
     });
     m_window->BONDRUCK_Click();
     QCOMPARE(due, QStringLiteral("12,50 \u20AC"));
@@ -112,6 +105,7 @@ void TestCheckoutScreen::changeCalculatorSeesTheLastOrder()
     // An empty order opens no calculator (nothing to give back).
     m_window->BONDRUCK_Click();
     QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(m_prompts.modalCount, 1);
 }
 
 void TestCheckoutScreen::refusedVoucherIsNamedAndReprinted()

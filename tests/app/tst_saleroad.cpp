@@ -2,8 +2,6 @@
 // drucken", the drawer kick, one voucher per unit, the receipt, the change calculator, the
 // booking in the settings file and the protocol, through a private CUPS daemon (see
 // PrivateCups.h) and, without any printer, into the PDF folder.
-#include "PrivateCups.h"
-#include "TestServices.h"
 #include "app/Form1.h"
 #include "dialogs/Kassieren.h"
 #include "platform/Clock.h"
@@ -12,7 +10,9 @@
 #include "platform/ProcessLauncher.h"
 #include "platform/TextFile.h"
 #include "platform/UserPrompts.h"
-#include "settings/Settings.h"
+#include "settings/FirstRunSettings.h"
+#include "support/PrivateCups.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -29,56 +29,6 @@
 namespace {
 const QString kQueue = QStringLiteral("Bondrucker");
 const QString kEuro = QStringLiteral(" \u20AC");
-
-// The recording prompts, with a moment to act (bring the printer back) before a question
-// is answered.
-class PromptsWithHook final : public UserPrompts
-{
-public:
-    RecordingUserPrompts recorded;
-    std::function<void()> beforeAnswer;
-
-    void inform(QWidget* w, const QString& title, const QString& text) override
-    {
-        recorded.inform(w, title, text);
-    }
-    void warn(QWidget* w, const QString& title, const QString& text) override
-    {
-        recorded.warn(w, title, text);
-    }
-    bool askYesNo(QWidget* w, const QString& title, const QString& text) override
-    {
-        if (beforeAnswer)
-            beforeAnswer();
-        return recorded.askYesNo(w, title, text);
-    }
-    QString input(QWidget* w, const QString& title, const QString& prompt,
-                  const QString& preset) override
-    {
-        return recorded.input(w, title, prompt, preset);
-    }
-    QString openFileName(QWidget* w, const QString& folder, const QString& filter) override
-    {
-        return recorded.openFileName(w, folder, filter);
-    }
-    QString saveFileName(QWidget* w, const QString& folder, const QString& filter) override
-    {
-        return recorded.saveFileName(w, folder, filter);
-    }
-
-    int count(const QString& kind) const
-    {
-        return int(std::count_if(recorded.shown.begin(), recorded.shown.end(),
-                                 [&](const auto& s) { return s.kind == kind; }));
-    }
-    QString texts() const
-    {
-        QStringList all;
-        for (const auto& s : recorded.shown)
-            all << s.kind + u':' + s.text;
-        return all.join(QStringLiteral("\n---\n"));
-    }
-};
 
 // The text of a PDF as poppler's pdftotext lays it out, whitespace simplified.
 QString pdfText(const QByteArray& pdf)
@@ -116,7 +66,7 @@ int submittedJobsAfter(int jobId)
 }
 } // namespace
 
-class TestSaleRoad : public QObject
+class TestSaleRoad : public QObject, private WindowFixture
 {
     Q_OBJECT
 
@@ -148,10 +98,6 @@ private:
     void verifyBookedOnce();
 
     PrivateCups m_cups;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    FakeClock m_clock{QDateTime(QDate(2025, 4, 29), QTime(16, 13, 42))};
-    RecordingProcessLauncher m_launcher;
-    PromptsWithHook m_prompts;
     std::unique_ptr<CupsPagePrinter> m_printer;
     std::unique_ptr<CupsRawSpooler> m_spooler;
     std::unique_ptr<Form1> m_window;
@@ -167,18 +113,13 @@ void TestSaleRoad::initTestCase()
 
 void TestSaleRoad::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    resetFixture();
     QVERIFY(m_dir->isValid());
-    m_prompts.recorded = RecordingUserPrompts();
-    m_prompts.beforeAnswer = nullptr;
-    SettingsFile file(ProgramInfo::forFolder(m_dir->path()));
-    WriteDefaultSettings(file);
-    file.IniWriteAll({{"Tasten", "TP5", "2,50"}, {"General", "OKL", "0"}});
+    writeSettings({{"Tasten", "TP5", "2,50"}, {"General", "OKL", "0"}});
 
     m_printer = std::make_unique<CupsPagePrinter>(pdfFolder(), m_clock);
     m_spooler = std::make_unique<CupsRawSpooler>();
-    m_window = std::make_unique<Form1>(testServices(m_dir->path(), m_clock, m_launcher, m_prompts,
-                                                    m_printer.get(), m_spooler.get()));
+    m_window = std::make_unique<Form1>(services(m_printer.get(), m_spooler.get()));
     m_window->Form_Load();
 }
 
@@ -275,17 +216,17 @@ void TestSaleRoad::saleTravelsTheWholeRoad()
     QString lastOrderWhileOpen;
     QStringList quantitiesWhileOpen;
     int jobsWhileOpen = -1;
-    QTimer::singleShot(0, this, [&] {
-        auto* dialog = qobject_cast<Kassieren*>(QApplication::activeModalWidget());
+    m_prompts.modalAnswers.push_back([&](QDialog& shown) {
+        auto* dialog = qobject_cast<Kassieren*>(&shown);
         if (!dialog)
-            return;
+            return 0;
         calculatorOpened = true;
         due = dialog->findChild<QLabel*>(QStringLiteral("Kosten"))->text();
         lastOrderWhileOpen = m_window->lastOrderField()->text();
         quantitiesWhileOpen = {m_window->quantityField(2)->text(),
                                m_window->quantityField(5)->text()};
         jobsWhileOpen = submittedJobsAfter(before);
-        dialog->reject();
+        return 0;
     });
     m_window->BONDRUCK_Click();
 
@@ -295,7 +236,7 @@ void TestSaleRoad::saleTravelsTheWholeRoad()
     QCOMPARE(lastOrderWhileOpen, due);
     QCOMPARE(quantitiesWhileOpen, (QStringList{"1", "3"}));
     QCOMPARE(jobsWhileOpen, 6);
-    QVERIFY2(m_prompts.recorded.shown.empty(), qPrintable(m_prompts.texts()));
+    QVERIFY2(m_prompts.shown.empty(), qPrintable(m_prompts.texts()));
 
     // At the printer: drawer, the vouchers in slot order, the receipt.
     const auto jobs = waitForNewJobs(before, 6);
@@ -337,7 +278,7 @@ void TestSaleRoad::refusedPrintsAreNamedAndReprintedOnce()
     QVERIFY(accepting);
 
     // Told once about the drawer, asked once about exactly the prints that failed.
-    const auto& shown = m_prompts.recorded.shown;
+    const auto& shown = m_prompts.shown;
     QCOMPARE(m_prompts.count("warn"), 1);
     QCOMPARE(m_prompts.count("ask"), 1);
     QCOMPARE(int(shown.size()), 2);
@@ -388,7 +329,7 @@ void TestSaleRoad::nextSaleFollowsANewDefaultPrinter()
     QCOMPARE(atOther.size(), size_t(2));
     QCOMPARE(atOther[0].title, QStringLiteral("KassenLade"));
     QCOMPARE(atOther[1].title, QStringLiteral("Bon 2"));
-    QVERIFY2(m_prompts.recorded.shown.empty(), qPrintable(m_prompts.texts()));
+    QVERIFY2(m_prompts.shown.empty(), qPrintable(m_prompts.texts()));
     QVERIFY2(restored, qPrintable(m_cups.lastError()));
 }
 
@@ -433,7 +374,7 @@ void TestSaleRoad::withoutPrinterEveryDocumentIsKeptAsPdf()
     // Told once, after the first sale, where the documents are; never asked to reprint.
     QCOMPARE(m_prompts.count("inform"), 1);
     QCOMPARE(m_prompts.count("ask"), 0);
-    const auto told = std::find_if(m_prompts.recorded.shown.begin(), m_prompts.recorded.shown.end(),
+    const auto told = std::find_if(m_prompts.shown.begin(), m_prompts.shown.end(),
                                    [](const auto& s) { return s.kind == u"inform"; });
     QVERIFY(told->text.contains(QDir::toNativeSeparators(pdfFolder())));
     QCOMPARE(read("General", "ID"), QStringLiteral("4"));

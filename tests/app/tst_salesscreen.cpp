@@ -1,4 +1,3 @@
-#include "TestServices.h"
 #include "app/ArticleKeys.h"
 #include "app/Form1.h"
 #include "app/MainLayout.h"
@@ -6,7 +5,9 @@
 #include "platform/ColorNumber.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/UserPrompts.h"
-#include "settings/Settings.h"
+#include "settings/FirstRunSettings.h"
+#include "settings/LoadSettings.h"
+#include "support/WindowFixture.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -32,7 +33,7 @@ TwipRect twipRect(const QWidget* w)
 } // namespace
 
 // The sales screen: keys, open order, total, layout, key pages and the button flash.
-class TestSalesScreen : public QObject
+class TestSalesScreen : public QObject, private WindowFixture
 {
     Q_OBJECT
 
@@ -61,20 +62,11 @@ private:
     // first-run values, shown at 1024 x 768.
     std::unique_ptr<Form1> start(const std::vector<SettingsFile::Entry>& keys = {});
     void setKey(const QString& section, const QString& key, const QString& value);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    FakeClock m_clock{QDateTime(QDate(2025, 4, 29), QTime(16, 13, 42))};
-    RecordingProcessLauncher m_launcher;
-    RecordingUserPrompts m_prompts;
-    int m_exits = 0;
 };
 
 void TestSalesScreen::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_launcher.calls.clear();
-    m_prompts.shown.clear();
-    m_exits = 0;
+    resetFixture();
 }
 
 void TestSalesScreen::setKey(const QString& section, const QString& key, const QString& value)
@@ -85,12 +77,8 @@ void TestSalesScreen::setKey(const QString& section, const QString& key, const Q
 
 std::unique_ptr<Form1> TestSalesScreen::start(const std::vector<SettingsFile::Entry>& keys)
 {
-    SettingsFile file(ProgramInfo::forFolder(m_dir->path()));
-    WriteDefaultSettings(file);
-    if (!keys.empty())
-        file.IniWriteAll(keys);
-    auto window = std::make_unique<Form1>(testServices(
-        m_dir->path(), m_clock, m_launcher, m_prompts, nullptr, nullptr, [this] { ++m_exits; }));
+    writeSettings(keys);
+    auto window = std::make_unique<Form1>(services());
     window->resize(1024, 768);
     window->Form_Load();
     window->show();

@@ -1,10 +1,10 @@
-#include "TestServices.h"
 #include "app/Form1.h"
 #include "platform/Clock.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/UserPrompts.h"
 #include "platform/Windows1252.h"
 #include "settings/SettingsFile.h"
+#include "support/WindowFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,7 @@
 #include <QTest>
 
 // Start-up in a program folder and the orderly end through Ende.
-class TestStartup : public QObject
+class TestStartup : public QObject, private WindowFixture
 {
     Q_OBJECT
 
@@ -28,26 +28,16 @@ private slots:
 private:
     std::unique_ptr<Form1> makeWindow();
     QString iniPath() const { return m_dir->filePath(QStringLiteral("TOVI-Kasse.ini")); }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    FakeClock m_clock{QDateTime(QDate(2025, 4, 29), QTime(16, 13, 42))};
-    RecordingProcessLauncher m_launcher;
-    RecordingUserPrompts m_prompts;
-    int m_exits = 0;
 };
 
 void TestStartup::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_launcher.calls.clear();
-    m_prompts.shown.clear();
-    m_exits = 0;
+    resetFixture();
 }
 
 std::unique_ptr<Form1> TestStartup::makeWindow()
 {
-    return std::make_unique<Form1>(testServices(m_dir->path(), m_clock, m_launcher, m_prompts,
-                                                nullptr, nullptr, [this] { ++m_exits; }));
+    return std::make_unique<Form1>(services());
 }
 
 void TestStartup::firstStartCreatesFoldersAndSettings()

@@ -1,9 +1,10 @@
 // Runs checkouts without end in the program folder given as argument, so that a test can
 // kill it at any moment like a power cut. Prints "ready" once it starts booking.
-#include "RecordingCheckoutDevices.h"
 #include "checkout/Checkout.h"
 #include "platform/Clock.h"
-#include "settings/Settings.h"
+#include "settings/FirstRunSettings.h"
+#include "settings/LoadSettings.h"
+#include "support/RecordingCheckoutDevices.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,9 @@
-#include "RecordingCheckoutDevices.h"
 #include "checkout/Checkout.h"
 #include "platform/Clock.h"
 #include "platform/TextFile.h"
-#include "settings/Settings.h"
+#include "settings/FirstRunSettings.h"
+#include "settings/LoadSettings.h"
+#include "support/RecordingCheckoutDevices.h"
 
 #include <QDir>
 #include <QFile>

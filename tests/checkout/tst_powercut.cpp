@@ -1,6 +1,6 @@
-#include "app/ArticleTable.h"
 #include "platform/TextFile.h"
-#include "settings/Settings.h"
+#include "settings/ArticleTable.h"
+#include "settings/LoadSettings.h"
 
 #include <QDir>
 #include <QProcess>

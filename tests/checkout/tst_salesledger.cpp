@@ -1,7 +1,8 @@
 #include "checkout/SalesLedger.h"
 #include "platform/Clock.h"
 #include "platform/TextFile.h"
-#include "settings/Settings.h"
+#include "settings/FirstRunSettings.h"
+#include "settings/LoadSettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // Printing through a real CUPS daemon (a private one, see PrivateCups.h): what arrives at
 // the printer's backend, what the print system reports, and what happens without one.
-#include "PrivateCups.h"
 #include "checkout/CashDrawer.h"
 #include "platform/Clock.h"
 #include "platform/CupsPagePrinter.h"
 #include "platform/CupsRawSpooler.h"
 #include "platform/PrintFont.h"
 #include "printing/PrintVouchers.h"
+#include "support/PrivateCups.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

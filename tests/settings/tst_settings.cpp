@@ -1,6 +1,7 @@
 #include "platform/Windows1252.h"
+#include "settings/FirstRunSettings.h"
 #include "settings/IniWriteError.h"
-#include "settings/Settings.h"
+#include "settings/LoadSettings.h"
 
 #include <QDir>
 #include <QFile>

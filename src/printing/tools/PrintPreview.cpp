@@ -12,7 +12,8 @@
 #include "platform/RecordingPagePrinter.h"
 #include "printing/PrintReceipt.h"
 #include "printing/PrintVouchers.h"
-#include "settings/Settings.h"
+#include "settings/FirstRunSettings.h"
+#include "settings/LoadSettings.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>

@@ -7,7 +7,7 @@
 //
 // It prints the environment to use and the folder where each job is captured, and stops
 // the daemon when it is ended with Ctrl-C or kill.
-#include "PrivateCups.h"
+#include "support/PrivateCups.h"
 
 #include <QCoreApplication>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "app/OpenOrder.h"
+#include "sale/OpenOrder.h"
 
 #include <QStringList>
 #include <cmath>

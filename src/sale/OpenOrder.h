@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ArticleTable.h"
 #include "platform/Regional.h"
+#include "settings/ArticleTable.h"
 
 #include <QString>
 #include <array>

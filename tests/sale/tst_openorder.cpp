@@ -1,5 +1,5 @@
 #include "app/ArticleKeys.h"
-#include "app/OpenOrder.h"
+#include "sale/OpenOrder.h"
 
 #include <QTest>
 
