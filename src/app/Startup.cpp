@@ -35,13 +35,4 @@ void storeButtonColors(SettingsFile& settings, const std::array<std::uint32_t, 3
     settings.IniWriteAll(entries);
 }
 
-QString webServerStopCommand()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("taskkill /f /im Webserver.exe");
-#else
-    return QStringLiteral("pkill -x Webserver");
-#endif
-}
-
 } // namespace Startup

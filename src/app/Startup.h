@@ -21,8 +21,4 @@ QString windowCaption(const ProgramInfo& program);
 // write. Throws IniWriteError.
 void storeButtonColors(SettingsFile& settings, const std::array<std::uint32_t, 36>& colors);
 
-// The command that ends the external web server: on Windows taskkill, elsewhere pkill
-// on the program name without ".exe". Started without a shell.
-QString webServerStopCommand();
-
 } // namespace Startup
