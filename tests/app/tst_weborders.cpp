@@ -15,7 +15,7 @@
 
 namespace {
 // Message boxes that stay open while something happens, as a real one does while the
-// cashier reads it: `whileOpen` runs inside each warning.
+// cashier reads it: `whileOpen` runs inside the next warning.
 class OpenMessagePrompts final : public UserPrompts
 {
 public:
@@ -27,8 +27,10 @@ public:
     void warn(QWidget* p, const QString& t, const QString& x) override
     {
         recorded.warn(p, t, x);
-        if (whileOpen)
-            whileOpen();
+        // Once: the next warning is an ordinary one.
+        const std::function<void()> now = std::exchange(whileOpen, nullptr);
+        if (now)
+            now();
     }
     bool askYesNo(QWidget* p, const QString& t, const QString& x) override
     {
@@ -211,7 +213,6 @@ void TestWebOrders::problemsAreToldOnceAndNeverPileUp()
     dropOrder(QStringLiteral("b.txt"), "1 x Wurst\r\n");
     int ticksUnderTheMessage = 0;
     prompts.whileOpen = [&] {
-        prompts.whileOpen = nullptr;
         // The timer goes on while the cashier reads: more refusals, and junk arrives.
         dropOrder(QStringLiteral("c.txt"), QByteArray("\0\0\0", 3));
         for (; ticksUnderTheMessage < 4; ++ticksUnderTheMessage)
