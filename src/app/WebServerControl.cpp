@@ -69,6 +69,9 @@ void WebServerControl::stop()
 
 void WebServerControl::tell(const QString& text)
 {
-    if (m_services.prompts)
-        m_services.prompts->warn(m_window, WindowHelpers::messageTitle(), text + kNoWebOrders);
+    // After start-up has finished, over the shown window: the register is ready meanwhile.
+    QTimer::singleShot(0, this, [this, text] {
+        if (m_services.prompts)
+            m_services.prompts->warn(m_window, WindowHelpers::messageTitle(), text + kNoWebOrders);
+    });
 }

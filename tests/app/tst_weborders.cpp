@@ -167,8 +167,12 @@ void TestWebOrders::webServerStartAndStop()
     QCOMPARE(calls, started.isEmpty() ? QStringList{} : QStringList{started.arg(folder)});
     if (!started.isEmpty())
         QCOMPARE(m_launcher.calls[0].style, ProcessLauncher::WindowStyle::MinimizedWithFocus);
-    if (!keepsRunning)
+    // Told after start-up, once the window shows; a server that ends, once it has ended.
+    QVERIFY(m_prompts.shown.empty());
+    if (!told.isEmpty())
         QTRY_VERIFY_WITH_TIMEOUT(!m_prompts.shown.empty(), WebServerControl::kSettleMs + 2000);
+    else
+        QTest::qWait(50);
     QCOMPARE(m_prompts.count(QStringLiteral("warn")), told.isEmpty() ? 0 : 1);
     if (!told.isEmpty())
         QVERIFY2(m_prompts.texts().contains(told), qPrintable(m_prompts.texts()));
