@@ -73,22 +73,28 @@ void benchMainThread(const char* name, PagePrinter& printer, const QString& prog
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.nsecsElapsed();
-    double longestGap = 0;
+    std::vector<double> gaps;
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        longestGap = std::max(longestGap, (now - last) / 1e6);
+        gaps.push_back((now - last) / 1e6);
         last = now;
     });
+    const auto report = [&gaps](const char* what) {
+        const auto g = sorted(gaps);
+        const auto missed = std::count_if(g.begin(), g.end(), [](double ms) { return ms > 16.7; });
+        std::printf("  event-loop gaps %-11s p99 %6.2f ms   longest %6.2f ms   over a frame: %d\n",
+                    what, g[g.size() * 99 / 100], g.back(), int(missed));
+        gaps.clear();
+    };
     probe.start(1);
-    // The event loop alone, for comparison.
+    // The event loop alone for as long as the ticks will take, for comparison.
     QElapsedTimer idle;
     idle.start();
-    while (idle.elapsed() < 500)
+    while (idle.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    const double idleGap = longestGap;
-    longestGap = 0;
+    report("idle:");
     std::vector<double> callMs;
     std::vector<double> wholeMs;
     for (int i = 0; i < runs; ++i) {
@@ -108,8 +114,7 @@ void benchMainThread(const char* name, PagePrinter& printer, const QString& prog
                 c.back());
     std::printf("  order done (worker):       median %7.2f ms   max %7.2f ms\n", w[w.size() / 2],
                 w.back());
-    std::printf("  longest event-loop stall:  %7.2f ms with ticks, %7.2f ms idle\n", longestGap,
-                idleGap);
+    report("with ticks:");
 }
 } // namespace
 
