@@ -33,7 +33,8 @@ mv "$dir/job-$job.part" "$dir/job-$job.data"
 exit 0
 )";
 
-// A driver that takes PDF and hands it to the backend unchanged; it names no paper.
+// A driver that takes PDF and hands it to the backend unchanged, for an 80 mm roll with
+// 72 mm printable (as a printer that tells nothing is taken to have).
 const char* const kPdfCapturePpd = R"ppd(*PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
@@ -47,6 +48,20 @@ const char* const kPdfCapturePpd = R"ppd(*PPD-Adobe: "4.3"
 *NickName: "PDF capture"
 *cupsVersion: 2.4
 *cupsFilter: "application/pdf 0 -"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: X80MMY210MM
+*PageSize X80MMY210MM/80 x 210 mm: "<</PageSize[226.8 595.3]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: X80MMY210MM
+*PageRegion X80MMY210MM/80 x 210 mm: "<</PageSize[226.8 595.3]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: X80MMY210MM
+*ImageableArea X80MMY210MM/80 x 210 mm: "11.34 0 215.43 595.3"
+*DefaultPaperDimension: X80MMY210MM
+*PaperDimension X80MMY210MM/80 x 210 mm: "226.8 595.3"
 )ppd";
 
 const char* const kStockFolders[] = {"cgi-bin", "daemon",  "driver",

@@ -47,7 +47,7 @@ public:
 
     // A queue with a driver printing into its own capture folder; made the default
     // printer unless told otherwise. Without a PPD file the driver hands PDF on unchanged
-    // and the queue tells nothing about its paper; with one the queue describes its paper
+    // to an 80 mm roll, 72 mm printable; with one the queue describes its paper
     // as the PPD says (its filters must be ones installed, or "-" for none).
     bool addCaptureQueue(const QString& name, bool makeDefault = true,
                          const QString& ppdFile = QString());

@@ -213,7 +213,7 @@ void TestCupsPrinting::voucherArrivesAsPdfWithItsLayout()
 
     const auto pdf = wordsOf(job->data, m_work.path());
     QVERIFY(pdf);
-    // The printer tells nothing about its paper: an 80 mm roll, 72 mm printable from 4 mm.
+    // The queue's paper: an 80 mm roll, 72 mm printable from 4 mm.
     QVERIFY(qAbs(pdf->pageWidth - 80) < 0.1);
     const double left = 4;
     const double nameWidth = PrintFont::textWidth(PrintFont::font("Arial", 27, false), name);
