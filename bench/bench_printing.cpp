@@ -122,36 +122,40 @@ bool driverChainInstalled()
             QFileInfo::exists(filters + QStringLiteral("pdftoraster")));
 }
 
-struct EndToEnd
+// One kind of queue, measured voucher by voucher.
+struct Route
 {
-    double wallMs = 0; // median
-    double wallP90 = 0;
-    double ownCpuMs = 0; // median
+    Route(const char* n, const QString& q) : name(n), queue(q) {}
+
+    const char* name;
+    QString queue;
+    std::vector<double> wallMs;
+    std::vector<double> ownCpuMs;
     QByteArray lastJob;
     bool ok = true;
+
+    double median() const { return percentile(wallMs, 0.5); }
 };
 
-// `runs` vouchers on the default printer `queue`, each waited for at its backend.
-EndToEnd printEndToEnd(PrivateCups& cups, const QString& queue, int runs, const QImage& picture)
+// A sale of `vouchers` vouchers on `route`'s queue, made the default printer, each waited
+// for at the backend. Rounds over all routes in turn, so that other load on the machine
+// weighs on each alike.
+void printSale(PrivateCups& cups, Route& route, int vouchers, const QImage& picture, bool measure)
 {
-    EndToEnd result;
-    if (!cups.run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), queue})) {
-        result.ok = false;
-        return result;
+    if (!cups.run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), route.queue})) {
+        route.ok = false;
+        return;
     }
     QTemporaryDir folder;
     SystemClock clock;
     CupsPagePrinter printer(folder.path(), clock);
-    const VoucherLayout layout = Voucher::firstRunLayout();
-    const QDir capture(cups.captureFolder(queue));
-    std::vector<double> wall;
-    std::vector<double> cpu;
-    for (int i = 0; i <= runs; ++i) {
+    const QDir capture(cups.captureFolder(route.queue));
+    for (int i = 0; i < vouchers && route.ok; ++i) {
         const double wall0 = wallMsNow();
         const double cpu0 = cpuMsNow();
         const PrintJobResult r =
-            PrintVouchers(printer, layout, QStringLiteral("Apfelschorle"), QStringLiteral("2,50"),
-                          100 + i, QDate::currentDate(), picture);
+            PrintVouchers(printer, Voucher::firstRunLayout(), QStringLiteral("Apfelschorle"),
+                          QStringLiteral("2,50"), 100 + i, QDate::currentDate(), picture);
         const double ownCpu = cpuMsNow() - cpu0;
         const QString data = capture.filePath(QStringLiteral("job-%1.data").arg(r.jobId));
         const QDeadlineTimer deadline(60000);
@@ -159,30 +163,28 @@ EndToEnd printEndToEnd(PrivateCups& cups, const QString& queue, int runs, const 
             ::usleep(200);
         const double total = wallMsNow() - wall0;
         if (!r.ok || !QFileInfo::exists(data)) {
-            std::printf("  %s: job failed: %s\n", qPrintable(queue), qPrintable(r.errorGerman));
-            result.ok = false;
-            return result;
+            std::printf("  %s: job failed: %s\n", qPrintable(route.queue),
+                        qPrintable(r.errorGerman));
+            route.ok = false;
+            return;
         }
-        if (i == 0)
-            continue; // the first voucher warms up fonts, libcups and the daemon
-        wall.push_back(total);
-        cpu.push_back(ownCpu);
-        if (i == runs) {
-            QFile f(data);
-            if (f.open(QIODevice::ReadOnly))
-                result.lastJob = f.readAll();
-        }
+        if (!measure)
+            continue;
+        route.wallMs.push_back(total);
+        route.ownCpuMs.push_back(ownCpu);
+        QFile f(data);
+        if (f.open(QIODevice::ReadOnly))
+            route.lastJob = f.readAll();
     }
-    result.wallMs = percentile(wall, 0.5);
-    result.wallP90 = percentile(wall, 0.9);
-    result.ownCpuMs = percentile(cpu, 0.5);
-    return result;
 }
 
-void report(const char* name, const EndToEnd& e)
+void report(const Route& r)
 {
-    std::printf("%-44s median %8.1f ms   p90 %8.1f ms   own CPU %6.2f ms   job %7lld bytes\n", name,
-                e.wallMs, e.wallP90, e.ownCpuMs, qlonglong(e.lastJob.size()));
+    if (r.wallMs.empty())
+        return;
+    std::printf("%-42s median %7.1f ms  p90 %7.1f ms  own CPU %5.2f ms  job %6lld bytes\n", r.name,
+                r.median(), percentile(r.wallMs, 0.9), percentile(r.ownCpuMs, 0.5),
+                qlonglong(r.lastJob.size()));
 }
 } // namespace
 
@@ -263,18 +265,14 @@ int main(int argc, char* argv[])
     });
     benchMedianMicros("job state query", 100, [&] { printer.jobState(lastJob); });
 
-    std::printf("\nvoucher with picture, end to end until the printer's backend has it:\n");
     const QString raw = QStringLiteral("Rohdrucker");
-    const QString chain = QStringLiteral("Thermodrucker");
     if (!cups.addRawCaptureQueue(raw, false)) {
         std::printf("raw queue failed: %s\n", qPrintable(cups.lastError()));
         return 1;
     }
-    const EndToEnd rasterPath = printEndToEnd(cups, raw, 50, logo);
-    report("raw queue: ESC/POS raster", rasterPath);
-    const EndToEnd pdfPath = printEndToEnd(cups, QStringLiteral("Bondrucker"), 50, logo);
-    report("driver passing the PDF on unchanged", pdfPath);
-    allOk = allOk && rasterPath.ok && pdfPath.ok;
+    std::vector<Route> routes;
+    routes.emplace_back("raw queue: ESC/POS raster", raw);
+    routes.emplace_back("driver passing the PDF on unchanged", QStringLiteral("Bondrucker"));
     if (!driverChainInstalled()) {
         std::printf("driver chain skipped: install cups-filters (PDF to CUPS raster)\n");
     } else {
@@ -283,16 +281,30 @@ int main(int argc, char* argv[])
         if (!f.open(QIODevice::WriteOnly) || f.write(kThermalRasterPpd) < 0)
             return 1;
         f.close();
-        if (!cups.addCaptureQueue(chain, false, ppd)) {
+        if (!cups.addCaptureQueue(QStringLiteral("Thermodrucker"), false, ppd)) {
             std::printf("driver chain queue failed: %s\n", qPrintable(cups.lastError()));
             return 1;
         }
-        const EndToEnd chainPath = printEndToEnd(cups, chain, 20, logo);
-        report("driver chain: PDF -> 203 dpi CUPS raster", chainPath);
-        allOk = allOk && chainPath.ok && chainPath.lastJob.startsWith("3SaR");
-        if (chainPath.ok && rasterPath.wallMs > 0)
-            std::printf("driver chain / raster path: %.1f x end to end\n",
-                        chainPath.wallMs / rasterPath.wallMs);
+        routes.emplace_back("driver chain: PDF -> 203 dpi CUPS raster",
+                            QStringLiteral("Thermodrucker"));
+    }
+    // Sales of 5 vouchers in 8 rounds; a first round warms up every route.
+    constexpr int kRounds = 8;
+    constexpr int kVouchersPerSale = 5;
+    for (int round = 0; round <= kRounds; ++round)
+        for (Route& route : routes)
+            printSale(cups, route, kVouchersPerSale, logo, round > 0);
+    std::printf("\nvoucher with picture, end to end until the printer's backend has it "
+                "(sales of %d, %d rounds):\n",
+                kVouchersPerSale, kRounds);
+    for (const Route& route : routes) {
+        report(route);
+        allOk = allOk && route.ok;
+    }
+    if (routes.size() == 3 && routes[0].ok && routes[2].ok) {
+        allOk = allOk && routes[2].lastJob.startsWith("3SaR");
+        std::printf("driver chain / raster path: %.1f x end to end\n",
+                    routes[2].median() / routes[0].median());
     }
     if (!allOk)
         std::printf("some submissions failed\n");
