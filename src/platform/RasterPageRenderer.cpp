@@ -58,7 +58,7 @@ void drawPicture(QPainter& painter, const PagePicture& picture, const QRectF& ta
                          int((visible.top() - whole.top()) * sy),
                          std::max(1, int(std::ceil(visible.width() * sx))),
                          std::max(1, int(std::ceil(visible.height() * sy))));
-        source = source.copy(part);
+        source = source.copy(part.intersected(source.rect()));
     }
     painter.save();
     painter.resetTransform();

@@ -263,6 +263,17 @@ void TestRasterPrinting::picturesAreDitheredWithinTheirRectangle()
     const double grey = blackShare(image, QRect(0, 160, 560, 120));
     QVERIFY2(grey > 0.4 && grey < 0.6, qPrintable(QString::number(grey)));
     QCOMPARE(blackShare(image, QRect(0, 320, 560, 120)), 0.0);
+
+    // Half off the paper to the left and to the right: the visible halves, all black.
+    PageDocument cut;
+    cut.items.push_back(PagePicture{-35, 0, 70, 10, greyPicture(0)});
+    cut.items.push_back(PagePicture{60, 12, 30, 10, greyPicture(0)});
+    const QImage halves = decodeEscPos(jobFor(cut, paper)).image;
+    QCOMPARE(halves.height(), 22 * 8);
+    QCOMPARE(blackShare(halves, QRect(0, 0, 280, 80)), 1.0);
+    QCOMPARE(blackShare(halves, QRect(280, 0, 296, 96)), 0.0);
+    QCOMPARE(blackShare(halves, QRect(480, 96, 96, 80)), 1.0);
+    QCOMPARE(blackShare(halves, QRect(0, 80, 480, 96)), 0.0);
 }
 
 void TestRasterPrinting::oddDocumentsStayWithinThePaper_data()
