@@ -23,13 +23,15 @@ QImage ditheredPicture(const QImage& picture, const QSize& size)
     static QImage lastDithered;
     if (picture.cacheKey() == lastKey && size == lastSize)
         return lastDithered;
-    QImage paper(size, QImage::Format_RGB32);
-    paper.fill(Qt::white);
+    // Flattened onto white paper (a picture may be transparent) at its own size, then
+    // scaled: grey needs a quarter of the memory of colour.
+    QImage paper(picture.size(), QImage::Format_Grayscale8);
+    paper.fill(255);
     {
         QPainter painter(&paper);
-        painter.drawImage(QPoint(0, 0),
-                          picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        painter.drawImage(QPoint(0, 0), picture);
     }
+    paper = paper.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     lastDithered = paper.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::DiffuseDither)
                        .convertToFormat(QImage::Format_Grayscale8);
     lastKey = picture.cacheKey();

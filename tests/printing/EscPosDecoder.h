@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <bit>
 #include <vector>
 
 struct DecodedEscPos
@@ -99,8 +100,13 @@ inline DecodedEscPos decodeEscPos(const QByteArray& job)
 inline qsizetype blackDots(const QImage& mono)
 {
     qsizetype n = 0;
-    for (int y = 0; y < mono.height(); ++y)
-        for (int x = 0; x < mono.width(); ++x)
+    const int wholeBytes = mono.width() / 8;
+    for (int y = 0; y < mono.height(); ++y) {
+        const uchar* line = mono.constScanLine(y);
+        for (int b = 0; b < wholeBytes; ++b)
+            n += std::popcount(line[b]);
+        for (int x = wholeBytes * 8; x < mono.width(); ++x)
             n += mono.pixelIndex(x, y) == 1 ? 1 : 0;
+    }
     return n;
 }
