@@ -6,10 +6,10 @@
 // Each job is read as a printer reads it; bytes it would not understand are reported.
 #include "printing/EscPosDecoder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <cstdio>
 
 int main(int argc, char* argv[])
