@@ -23,6 +23,7 @@ private slots:
     void controlsStandWhereDesigned();
     void garbledValues_data();
     void garbledValues();
+    void everyValueGarbled();
     void printsOneReport();
     void refusedReportIsNamedAndPrintedAgain();
     void stoppedPrinterAndNoPrinterAreTold();
@@ -159,6 +160,34 @@ void TestKInfo::garbledValues()
     QCOMPARE(d->POS(0)->textFormat(), Qt::PlainText);
     d->UMSDruck_Click();
     QCOMPARE(printer.documents().size(), size_t(1));
+}
+
+void TestKInfo::everyValueGarbled()
+{
+    useFixture();
+    std::vector<SettingsFile::Entry> keys{{"Auswertung", "KBest", "1,2,3"},
+                                          {"Auswertung", "KSumme", "--5"}};
+    const QString garbage = QStringLiteral("<b>&9,,\u20AC\u00E4");
+    for (int n = 1; n <= 36; ++n) {
+        keys.push_back({"Auswertung", QStringLiteral("TZ%1").arg(n), garbage});
+        keys.push_back({"Tasten", QStringLiteral("TN%1").arg(n), garbage});
+        keys.push_back({"Tasten", QStringLiteral("TP%1").arg(n), garbage});
+    }
+    m_file->IniWriteAll(keys);
+    RecordingPagePrinter printer;
+    const auto d = open(&printer);
+    QCOMPARE(d->POS(35)->text(), garbage);
+    QCOMPARE(d->PosT(0)->text(), garbage);
+    QCOMPARE((QStringList{d->AnfBest()->text(), d->GesBest()->text(), d->UmS()->text()}),
+             QStringList(3, QStringLiteral("Fehler")));
+    d->UMSDruck_Click();
+    QCOMPARE(printer.documents().size(), size_t(1));
+    // 36 listed lines, each with the amount "Fehler"; the problems after the version line.
+    const auto texts = printer.documents()[0].texts();
+    QCOMPARE(std::count_if(texts.begin(), texts.end(),
+                           [](const PageText& t) { return t.text == u"Fehler"; }),
+             36 + 3);
+    QCOMPARE(texts.back().text, QStringLiteral("Artikel 36: Menge oder Preis ist keine Zahl."));
 }
 
 void TestKInfo::printsOneReport()
