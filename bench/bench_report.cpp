@@ -19,7 +19,31 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/resource.h>
 #include <unistd.h>
+
+namespace {
+double cpuMicrosNow()
+{
+    rusage r{};
+    ::getrusage(RUSAGE_SELF, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e6 + r.ru_utime.tv_usec + r.ru_stime.tv_usec;
+}
+
+// The median CPU time of this process alone (user + system) per run: on a loaded machine
+// the wall time also counts the waits for other processes, the print daemon included.
+void ownCpuMedian(const char* name, int runs, const std::function<void()>& work)
+{
+    std::vector<double> us;
+    for (int i = 0; i < runs; ++i) {
+        const double before = cpuMicrosNow();
+        work();
+        us.push_back(cpuMicrosNow() - before);
+    }
+    std::sort(us.begin(), us.end());
+    std::printf("%-40s own CPU median %7.1f us   (%d runs)\n", name, us[us.size() / 2], runs);
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -54,7 +78,7 @@ int main(int argc, char* argv[])
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
 
-    benchMedianMicros("tap on total -> Auswertung painted", 50, [&] {
+    const auto openAuswertung = [&] {
         prompts.modalAnswers.push_back([](QDialog& dialog) {
             dialog.show();
             QApplication::processEvents();
@@ -63,7 +87,9 @@ int main(int argc, char* argv[])
             return 0;
         });
         window.GesPreis_Click();
-    });
+    };
+    benchMedianMicros("tap on total -> Auswertung painted", 50, openAuswertung);
+    ownCpuMedian("tap on total -> Auswertung painted", 50, openAuswertung);
     benchMedianMicros("  of which: KInfo created and filled", 50,
                       [&] { KInfo info(file, &recorder, clock, prompts); });
 
@@ -85,9 +111,11 @@ int main(int argc, char* argv[])
     QTemporaryDir pdfFolder;
     CupsPagePrinter printer(pdfFolder.path(), clock);
     bool allOk = true;
-    benchMedianMicros("report -> CUPS (layout + render + submit)", 50, [&] {
+    const auto printReport = [&] {
         allOk = PrintCashReport(printer, evaluation, program, clock.now()).ok && allOk;
-    });
+    };
+    benchMedianMicros("report -> CUPS (layout + render + submit)", 50, printReport);
+    ownCpuMedian("report -> CUPS (layout + render + submit)", 50, printReport);
     if (!allOk)
         std::printf("some submissions failed\n");
     return allOk ? 0 : 1;
