@@ -3,7 +3,11 @@
 #include "app/ArticleKeys.h"
 #include "app/MainLayout.h"
 #include "app/Startup.h"
+#include "dialogs/Info.h"
+#include "dialogs/KInfo.h"
 #include "dialogs/Kassieren.h"
+#include "dialogs/Splash.h"
+#include "platform/ClickFilter.h"
 #include "platform/ColorNumber.h"
 #include "platform/Twips.h"
 #include "platform/UserPrompts.h"
@@ -73,6 +77,8 @@ void Form1::connectControls()
         connect(button, &QPushButton::clicked, this, handler);
     connect(m_ui.flashTimer, &QTimer::timeout, this, &Form1::TastenTimer1_Timer);
     connect(m_ui.orderInboxTimer, &QTimer::timeout, this, &Form1::BestTimer1_Timer);
+    connect(ClickFilter::install(m_ui.total), &ClickFilter::clicked, this, &Form1::GesPreis_Click);
+    connect(ClickFilter::install(m_ui.picture), &ClickFilter::clicked, this, &Form1::BonPic_Click);
 }
 
 void Form1::tellCashier(const QString& text)
@@ -105,7 +111,8 @@ void Form1::Form_Load()
     RefreshArticleButtons();
     ArrangeControls();
     ApplyButtonColors();
-    // The splash window starts here.
+    if (m_settings.splash.isEmpty())
+        ShowSplash();
     m_webServer.StartWebServer(m_settingsFile, m_settings.webServerStart);
     paintSwitchButtons();
     m_ui.pageButtons[1]->setBackColor(C::kSilver);
@@ -362,6 +369,23 @@ void Form1::BONDRUCK_Click()
 void Form1::ShowChangeDialog()
 {
     Kassieren dialog(m_ui.lastOrder->text(), this);
+    m_services.prompts->showModal(dialog);
+}
+
+void Form1::ShowSplash()
+{
+    (new Splash(m_services.program, this))->show();
+}
+
+void Form1::GesPreis_Click()
+{
+    KInfo dialog(m_settingsFile, m_services.printer, *m_services.clock, *m_services.prompts, this);
+    m_services.prompts->showModal(dialog);
+}
+
+void Form1::BonPic_Click()
+{
+    Info dialog(m_settingsFile, this);
     m_services.prompts->showModal(dialog);
 }
 

@@ -74,6 +74,9 @@ public:
     void ButtBeleg_Click();
     // Order inbox poll, every 3 s.
     void BestTimer1_Timer();
+    // A tap on the total opens the cash information, a tap on the picture the info dialog.
+    void GesPreis_Click();
+    void BonPic_Click();
 
     // --- Access for the checkout, the dialogs and the tests ---
     const MainSettings& settings() const { return m_settings; }
@@ -125,6 +128,8 @@ private:
     void tellCashier(const QString& text);
     // Opens the change calculator with the amount of LetzteBestellung; waits until closed.
     void ShowChangeDialog();
+    // Shows the splash window; start-up goes on while it is up.
+    void ShowSplash();
     // Leaves exactly the given units in the quantity fields.
     void keepInOrder(const OrderUnits& units);
 
