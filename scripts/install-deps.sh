@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-translations-l10n libgl-dev
-  libcups2-dev cups-daemon cups-client cups-bsd
+  libcups2-dev cups-daemon cups-client cups-bsd libsodium-dev pkg-config
   fonts-liberation2 fontconfig
   xvfb xauth poppler-utils procps
 )

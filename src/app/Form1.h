@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/CheckoutCashier.h"
 #include "app/Form1Controls.h"
+#include "app/SettingsAccess.h"
 #include "sale/OpenOrder.h"
 #include "settings/MainSettings.h"
 #include "settings/SettingsFile.h"
@@ -124,6 +125,7 @@ private:
     void ShowChangeDialog();
     // Leaves exactly the given units in the quantity fields.
     void keepInOrder(const OrderUnits& units);
+    std::array<std::uint32_t, ArticleTable::kSlots> keyColors() const;
 
     AppServices m_services;
     SettingsFile m_settingsFile;
@@ -137,4 +139,5 @@ private:
     std::array<bool, ArticleTable::kSlots> m_highlighted{};
     QImage m_receiptPicture;
     CheckoutCashier m_cashier;
+    SettingsAccess m_settingsAccess;
 };
