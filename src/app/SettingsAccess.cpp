@@ -45,14 +45,15 @@ void SettingsAccess::upgradeClearTextPassword(const QString& entered)
         m_services.prompts->warn(
             m_mainWindow, WindowHelpers::messageTitle(),
             e.germanMessage() +
-                QStringLiteral("\n\nDas Passwort steht deshalb weiter lesbar in der Datei; es "
-                               "wird beim n\u00E4chsten \u201ESpeichern\u201C verschl\u00FCsselt."));
+                QStringLiteral(
+                    "\n\nDas Passwort steht deshalb weiter lesbar in der Datei; es "
+                    "wird beim n\u00E4chsten \u201ESpeichern\u201C verschl\u00FCsselt."));
     }
 }
 
 void SettingsAccess::showSettings(const QString& logoFolder, const Settings::KeyColors& keyColors)
 {
-    Settings dialog(m_services.program, *m_services.prompts, logoFolder, keyColors,
-                    m_colorsChanged, m_mainWindow);
+    Settings dialog(m_services.program, *m_services.prompts, logoFolder, keyColors, m_colorsChanged,
+                    m_mainWindow);
     m_services.prompts->showModal(dialog);
 }

@@ -43,8 +43,7 @@ PWAbfrage::PWAbfrage(QString storedPassword, UserPrompts& prompts, QWidget* main
     m_pw->setFont(arial(14.25, false));
     m_pw->setEchoMode(QLineEdit::Password);
     m_pw->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    m_pw->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
-                              Qt::ImhNoPredictiveText);
+    m_pw->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     m_pw->installEventFilter(this);
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);

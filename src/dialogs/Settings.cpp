@@ -119,11 +119,23 @@ struct Switch
     TwipRect captionRect;
 };
 constexpr std::array<Switch, 4> kSwitches{{
-    {"NQDC", u"Kein Bon-Druck nur Quittungsdruck !!", {0, 5520, 4335, 375}, kRedBar,
-     {120, 5580, 255, 255}, {480, 5520, 3855, 375}},
-    {"OKALA", u"Keine Kassenschublade angeschlossen", {4440, 5520, 4575, 375}, kGreenBar,
-     {4560, 5580, 255, 255}, {4920, 5520, 4095, 375}},
-    {"WSSStart", u"WebServer Start:", {}, kBackColor, {10680, 5580, 255, 255},
+    {"NQDC",
+     u"Kein Bon-Druck nur Quittungsdruck !!",
+     {0, 5520, 4335, 375},
+     kRedBar,
+     {120, 5580, 255, 255},
+     {480, 5520, 3855, 375}},
+    {"OKALA",
+     u"Keine Kassenschublade angeschlossen",
+     {4440, 5520, 4575, 375},
+     kGreenBar,
+     {4560, 5580, 255, 255},
+     {4920, 5520, 4095, 375}},
+    {"WSSStart",
+     u"WebServer Start:",
+     {},
+     kBackColor,
+     {10680, 5580, 255, 255},
      {9120, 5520, 1500, 375}},
     {"BDRC", nullptr, {}, kBackColor, {6960, 3067, 255, 255}, {}},
 }};
@@ -138,8 +150,7 @@ struct ButtonDef
 const std::array<ButtonDef, 7> kButtons{{
     {"GRPNT1", u"Gruppennamen \u00E4ndern", {4320, 0, 1455, 495}, &Settings::GRPNT1_Click},
     {"ArtikelLoad", u"Artikel laden", {0, 4440, 1455, 495}, &Settings::ArtikelLoad_Click},
-    {"ArtikelSave", u"Artikel speichern", {1560, 4440, 1455, 495},
-     &Settings::ArtikelSave_Click},
+    {"ArtikelSave", u"Artikel speichern", {1560, 4440, 1455, 495}, &Settings::ArtikelSave_Click},
     {"Farben", u"Tasten-Farben", {7680, 6000, 1215, 495}, &Settings::Farben_Click},
     {"Speichern", u"Speichern", {9000, 6000, 1215, 495}, &Settings::Speichern_Click},
     {"Schliessen", u"Schlie\u00DFen", {10320, 6000, 1215, 495}, &Settings::Schliessen_Click},
@@ -179,10 +190,8 @@ QString literal(QString text)
 
 // Breaks a caption into lines at blanks so that it fits its button, as the register's
 // buttons always wrapped their captions.
-QString wrapped(const QString& caption, const QFont& font, int width)
+QString wrapped(const QString& caption, const QFontMetrics& metrics, int room)
 {
-    const QFontMetrics metrics(font);
-    const int room = width - 8;
     QStringList lines;
     for (const QString& word : caption.split(u' ')) {
         if (!lines.isEmpty() && metrics.horizontalAdvance(lines.last() + u' ' + word) <= room)
@@ -191,6 +200,25 @@ QString wrapped(const QString& caption, const QFont& font, int width)
             lines << word;
     }
     return lines.join(u'\n');
+}
+
+// Gives a button its caption, wrapped and, where a word is too long for the button,
+// in a smaller font.
+void fitCaption(QPushButton* button, const QString& caption, QFont font)
+{
+    const int room = button->width() - 8;
+    for (; font.pointSizeF() > 7; font.setPointSizeF(font.pointSizeF() - 0.75)) {
+        const QFontMetrics metrics(font);
+        const QString text = wrapped(caption, metrics, room);
+        int widest = 0;
+        for (const QString& line : text.split(u'\n'))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        if (widest <= room &&
+            (text.count(u'\n') + 1) * metrics.lineSpacing() <= button->height() - 4)
+            break;
+    }
+    button->setFont(font);
+    button->setText(wrapped(caption, QFontMetrics(font), room));
 }
 
 QLabel* addCaption(QWidget* parent, const Caption& c)
@@ -249,8 +277,8 @@ void Settings::createArticlePages()
         }
     }
     for (int page = 1; page <= 2; ++page) {
-        auto* button = new ColorButton(page == 1 ? kYellow : kSilver,
-                                       ColorNumber::kButtonText, this);
+        auto* button =
+            new ColorButton(page == 1 ? kYellow : kSilver, ColorNumber::kButtonText, this);
         button->setObjectName(QStringLiteral("TaFrame%1").arg(page));
         button->setGeometry(pixels(kPageButtons[page - 1]));
         button->setFont(captionFont());
@@ -323,8 +351,7 @@ void Settings::createButtons()
         auto* button = new QPushButton(this);
         button->setObjectName(QLatin1String(def.name));
         button->setGeometry(pixels(def.rect));
-        button->setFont(font);
-        button->setText(wrapped(QString::fromUtf16(def.caption), font, button->width()));
+        fitCaption(button, QString::fromUtf16(def.caption), font);
         // Enter in a field presses no button, as in the register's other windows.
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, def.handler);
@@ -405,18 +432,18 @@ void Settings::GRPNT1_Click()
 {
     for (int page = 1; page <= 2; ++page) {
         const SettingsFile::Entry stored = SettingsForm::pageName(page, QString());
-        const QString name = m_prompts.input(
-            this, QStringLiteral("Name Seite %1").arg(page),
-            QStringLiteral("Bitte den Namen f\u00FCr Seite %1 eingeben").arg(page),
-            m_file.IniRead(stored.section, stored.key));
+        const QString name =
+            m_prompts.input(this, QStringLiteral("Name Seite %1").arg(page),
+                            QStringLiteral("Bitte den Namen f\u00FCr Seite %1 eingeben").arg(page),
+                            m_file.IniRead(stored.section, stored.key));
         if (name.isEmpty())
             continue;
         try {
             m_file.IniWriteAll({SettingsForm::pageName(page, name)});
         } catch (const IniWriteError& e) {
-            tellNotStored(QStringLiteral("Der Name f\u00FCr Seite %1 wurde nicht gespeichert.")
-                              .arg(page),
-                          e.path());
+            tellNotStored(
+                QStringLiteral("Der Name f\u00FCr Seite %1 wurde nicht gespeichert.").arg(page),
+                e.path());
             continue;
         }
         showPageName(page, name);
@@ -425,8 +452,8 @@ void Settings::GRPNT1_Click()
 
 void Settings::Speichern_Click()
 {
-    const auto password = SettingsPassword::valueToStore(m_storedPassword, m_password->touched(),
-                                                         m_password->text());
+    const auto password =
+        SettingsPassword::valueToStore(m_storedPassword, m_password->touched(), m_password->text());
     if (!password) {
         m_prompts.warn(this, WindowHelpers::messageTitle(),
                        QStringLiteral("Das Passwort konnte nicht verschl\u00FCsselt werden "
@@ -462,7 +489,8 @@ void Settings::ZZR_Click()
 {
     if (!m_prompts.askYesNoPlain(
             this, QStringLiteral("Kassenstand l\u00F6schen"),
-            QStringLiteral("Wollen Sie wirklich den Kassenstand und die Z\u00E4hler l\u00F6schen?")))
+            QStringLiteral(
+                "Wollen Sie wirklich den Kassenstand und die Z\u00E4hler l\u00F6schen?")))
         return;
     try {
         m_file.IniWriteAll(SettingsForm::counterReset());

@@ -115,8 +115,7 @@ SettingsForm::Loaded SettingsForm::load(const IniDocument& doc, const ProgramInf
     return loaded;
 }
 
-std::vector<SettingsFile::Entry> SettingsForm::entriesToSave(const Texts& texts,
-                                                             const Ticks& ticks)
+std::vector<SettingsFile::Entry> SettingsForm::entriesToSave(const Texts& texts, const Ticks& ticks)
 {
     std::vector<SettingsFile::Entry> entries;
     entries.reserve(textFields().size() + tickFields().size());

@@ -41,9 +41,9 @@ public:
     // The check boxes in the order "Speichern" writes them: BDRC, WSSStart, NQDC, OKALA.
     static const std::array<TickField, 4>& tickFields();
 
-    static QString nameField(int slot);  // SAk
-    static QString priceField(int slot); // SPk
-    static const QString kPasswordField; // PASSTF
+    static QString nameField(int slot);     // SAk
+    static QString priceField(int slot);    // SPk
+    static const QString kPasswordField;    // PASSTF
     static const QString kOpeningCashField; // KBBA
     static const QString kTakingsField;     // KSSt
     static const QString kPictureField;     // SBONBild
@@ -70,8 +70,7 @@ public:
 
     // "Speichern": every field by the replacement rule and the four switches. The text
     // of PASSTF must already be the value to store (see SettingsPassword).
-    static std::vector<SettingsFile::Entry> entriesToSave(const Texts& texts,
-                                                          const Ticks& ticks);
+    static std::vector<SettingsFile::Entry> entriesToSave(const Texts& texts, const Ticks& ticks);
     // "Zähler zurücksetzen": KBest, KSumme and TZ1..TZ36 to "0".
     static std::vector<SettingsFile::Entry> counterReset();
     // The name of page 1 or 2 as the renaming stores it.

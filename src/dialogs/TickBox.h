@@ -23,9 +23,7 @@ public:
     }
     void setState(int state)
     {
-        setCheckState(state == 1   ? Qt::Checked
-                      : state == 2 ? Qt::PartiallyChecked
-                                   : Qt::Unchecked);
+        setCheckState(state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
     }
 
 protected:

@@ -53,8 +53,7 @@ std::optional<QString> hash(const QString& password)
     return QString::fromLatin1(out);
 }
 
-std::optional<QString> valueToStore(const QString& stored, bool fieldTouched,
-                                    const QString& typed)
+std::optional<QString> valueToStore(const QString& stored, bool fieldTouched, const QString& typed)
 {
     if (!fieldTouched)
         return needsUpgrade(stored) ? hash(stored) : std::optional<QString>(stored);

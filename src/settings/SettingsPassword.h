@@ -28,7 +28,6 @@ bool needsUpgrade(const QString& stored);
 // What "Speichern" writes to Passwd: the stored value when the field was not touched
 // (a clear text from an older file as its hash), nothing when the field was cleared,
 // otherwise the hash of the typed text. nullopt when a hash could not be computed.
-std::optional<QString> valueToStore(const QString& stored, bool fieldTouched,
-                                    const QString& typed);
+std::optional<QString> valueToStore(const QString& stored, bool fieldTouched, const QString& typed);
 
 } // namespace SettingsPassword

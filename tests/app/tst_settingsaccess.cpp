@@ -110,7 +110,8 @@ void TestSettingsAccess::wrongEntriesAreRefused_data()
 void TestSettingsAccess::wrongEntriesAreRefused()
 {
     QFETCH(QString, entered);
-    auto w = start({{kGeneral, kPassword, SettingsPassword::hash(QStringLiteral("Geheim")).value()}});
+    auto w =
+        start({{kGeneral, kPassword, SettingsPassword::hash(QStringLiteral("Geheim")).value()}});
     QVERIFY(SettingsPassword::isHash(w->findChild<QLabel*>(QStringLiteral("PWLB"))->text()));
     m_prompts.modalAnswers = {typePassword(entered)};
     w->Einstellungen_Click();
@@ -122,7 +123,8 @@ void TestSettingsAccess::wrongEntriesAreRefused()
 
 void TestSettingsAccess::enterIsOk()
 {
-    auto w = start({{kGeneral, kPassword, SettingsPassword::hash(QStringLiteral("Geheim")).value()}});
+    auto w =
+        start({{kGeneral, kPassword, SettingsPassword::hash(QStringLiteral("Geheim")).value()}});
     QString typed, title;
     QLineEdit::EchoMode echo = QLineEdit::Normal;
     m_prompts.modalAnswers = {[&](QDialog& dialog) {
@@ -170,8 +172,7 @@ void TestSettingsAccess::changedPasswordIsAskedNextTime()
 
     // Next time the prompt guards the dialog and takes the new password.
     bool opened = false;
-    m_prompts.modalAnswers = {typePassword(QStringLiteral("Neu")),
-                              inSettings([&](Settings& s) {
+    m_prompts.modalAnswers = {typePassword(QStringLiteral("Neu")), inSettings([&](Settings& s) {
                                   opened = true;
                                   // Emptied and saved: no password from here on.
                                   QTest::keyClick(s.field(QStringLiteral("PASSTF")),

@@ -87,23 +87,40 @@ void TestSettingsDialog::controlsSitAtTheirPlaces_data()
         const char* name;
         int left, top, width, height;
     } rows[] = {
-        {"ArtFrame1", 0, 600, 5775, 3615},   {"ArtFrame2", 0, 600, 5775, 3615},
-        {"SA1", 0, 240, 1935, 390},          {"SP1", 2040, 240, 735, 390},
-        {"SA9", 0, 3120, 1935, 390},         {"SA10", 2880, 240, 1935, 390},
-        {"SP18", 4920, 3120, 735, 390},      {"SA19", 0, 240, 1935, 375},
-        {"SP27", 2040, 3120, 735, 390},      {"SA28", 2880, 240, 1935, 375},
-        {"TaFrame1", 0, 0, 2175, 495},       {"TaFrame2", 2280, 0, 1935, 495},
-        {"GRPNT1", 4320, 0, 1455, 495},      {"ArtikelLoad", 0, 4440, 1455, 495},
-        {"ArtikelSave", 1560, 4440, 1455, 495}, {"Farben", 7680, 6000, 1215, 495},
-        {"Speichern", 9000, 6000, 1215, 495}, {"Schliessen", 10320, 6000, 1215, 495},
-        {"ZZR", 10320, 4560, 1095, 735},     {"BZT1", 6360, 240, 3375, 390},
-        {"B1X", 9840, 240, 495, 390},        {"B1Y", 10440, 240, 495, 390},
-        {"DZFS1", 11040, 240, 495, 390},     {"BIDX", 4200, 4500, 495, 390},
-        {"BIDY", 4800, 4500, 495, 390},      {"BIDFS", 5400, 4500, 495, 390},
-        {"BID", 3240, 4500, 855, 390},       {"BDA", 6360, 3000, 495, 390},
-        {"SBONBild", 6360, 4755, 2295, 390}, {"BonPic", 6360, 3480, 2295, 975},
-        {"PASSTF", 6360, 2280, 1215, 390},   {"KBBA", 9240, 3720, 975, 390},
-        {"KSSt", 9240, 4440, 975, 390},      {"NQDC", 120, 5580, 255, 255},
+        {"ArtFrame1", 0, 600, 5775, 3615},
+        {"ArtFrame2", 0, 600, 5775, 3615},
+        {"SA1", 0, 240, 1935, 390},
+        {"SP1", 2040, 240, 735, 390},
+        {"SA9", 0, 3120, 1935, 390},
+        {"SA10", 2880, 240, 1935, 390},
+        {"SP18", 4920, 3120, 735, 390},
+        {"SA19", 0, 240, 1935, 375},
+        {"SP27", 2040, 3120, 735, 390},
+        {"SA28", 2880, 240, 1935, 375},
+        {"TaFrame1", 0, 0, 2175, 495},
+        {"TaFrame2", 2280, 0, 1935, 495},
+        {"GRPNT1", 4320, 0, 1455, 495},
+        {"ArtikelLoad", 0, 4440, 1455, 495},
+        {"ArtikelSave", 1560, 4440, 1455, 495},
+        {"Farben", 7680, 6000, 1215, 495},
+        {"Speichern", 9000, 6000, 1215, 495},
+        {"Schliessen", 10320, 6000, 1215, 495},
+        {"ZZR", 10320, 4560, 1095, 735},
+        {"BZT1", 6360, 240, 3375, 390},
+        {"B1X", 9840, 240, 495, 390},
+        {"B1Y", 10440, 240, 495, 390},
+        {"DZFS1", 11040, 240, 495, 390},
+        {"BIDX", 4200, 4500, 495, 390},
+        {"BIDY", 4800, 4500, 495, 390},
+        {"BIDFS", 5400, 4500, 495, 390},
+        {"BID", 3240, 4500, 855, 390},
+        {"BDA", 6360, 3000, 495, 390},
+        {"SBONBild", 6360, 4755, 2295, 390},
+        {"BonPic", 6360, 3480, 2295, 975},
+        {"PASSTF", 6360, 2280, 1215, 390},
+        {"KBBA", 9240, 3720, 975, 390},
+        {"KSSt", 9240, 4440, 975, 390},
+        {"NQDC", 120, 5580, 255, 255},
     };
     for (const auto& r : rows)
         QTest::newRow(r.name) << QString::fromLatin1(r.name)
@@ -118,8 +135,8 @@ void TestSettingsDialog::controlsSitAtTheirPlaces()
     QCOMPARE(dialog->size(), QSize(Twips::toPixels(11640), Twips::toPixels(6615)));
     const QWidget* control = dialog->findChild<QWidget*>(name);
     QVERIFY2(control, qPrintable(name));
-    QCOMPARE(control->geometry(), WindowHelpers::pixels(twips.x(), twips.y(), twips.width(),
-                                                        twips.height()));
+    QCOMPARE(control->geometry(),
+             WindowHelpers::pixels(twips.x(), twips.y(), twips.width(), twips.height()));
 }
 
 void TestSettingsDialog::opensWithTheStoredSettings()
@@ -137,7 +154,8 @@ void TestSettingsDialog::opensWithTheStoredSettings()
     QCOMPARE(dialog->field(QStringLiteral("SP20"))->text(), QStringLiteral("3,50"));
     QCOMPARE(dialog->field(QStringLiteral("SA1"))->text(), QStringLiteral("Taste 1"));
     QCOMPARE(dialog->field(QStringLiteral("SP1"))->text(), QStringLiteral("1,"));
-    QCOMPARE(dialog->field(QStringLiteral("BZT1"))->text(), QStringLiteral("a M\u00E4rkle f\u00FCr .."));
+    QCOMPARE(dialog->field(QStringLiteral("BZT1"))->text(),
+             QStringLiteral("a M\u00E4rkle f\u00FCr .."));
     QCOMPARE(dialog->field(QStringLiteral("DZFS2"))->text(), QStringLiteral("7"));
     QCOMPARE(dialog->field(QStringLiteral("KSSt"))->text(), QStringLiteral("12,5"));
     QCOMPARE(dialog->tickBox(QStringLiteral("NQDC"))->state(), 1);
@@ -165,10 +183,14 @@ void TestSettingsDialog::picturePreview_data()
     QTest::addColumn<QString>("logoFolder");
     QTest::addColumn<QString>("pictureAt");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("in the logo folder") << "Logos" << "Logos/bild.png" << true;
-    QTest::newRow("empty LogoVerz: program folder") << "" << "bild.png" << true;
-    QTest::newRow("missing picture") << "Logos" << "" << false;
-    QTest::newRow("not a picture") << "Logos" << "Logos/bild.png=text" << false;
+    QTest::newRow("in the logo folder") << "Logos"
+                                        << "Logos/bild.png" << true;
+    QTest::newRow("empty LogoVerz: program folder") << ""
+                                                    << "bild.png" << true;
+    QTest::newRow("missing picture") << "Logos"
+                                     << "" << false;
+    QTest::newRow("not a picture") << "Logos"
+                                   << "Logos/bild.png=text" << false;
 }
 
 void TestSettingsDialog::picturePreview()
@@ -213,11 +235,16 @@ void TestSettingsDialog::priceFilter_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("period swallowed") << "2.50" << "250";
-    QTest::newRow("comma") << "2,50" << "2,50";
-    QTest::newRow("blank") << "1 5" << "1 5";
-    QTest::newRow("letters and minus") << "-a3b" << "3";
-    QTest::newRow("backspace") << "25\b" << "2";
+    QTest::newRow("period swallowed") << "2.50"
+                                      << "250";
+    QTest::newRow("comma") << "2,50"
+                           << "2,50";
+    QTest::newRow("blank") << "1 5"
+                           << "1 5";
+    QTest::newRow("letters and minus") << "-a3b"
+                                       << "3";
+    QTest::newRow("backspace") << "25\b"
+                               << "2";
 }
 
 void TestSettingsDialog::priceFilter()
@@ -349,8 +376,9 @@ void TestSettingsDialog::counterReset()
     dialog->ZZR_Click();
     QCOMPARE(m_prompts.shown.back().kind, QStringLiteral("askPlain"));
     QCOMPARE(m_prompts.shown.back().title, QStringLiteral("Kassenstand l\u00F6schen"));
-    QCOMPARE(m_prompts.shown.back().text,
-             QStringLiteral("Wollen Sie wirklich den Kassenstand und die Z\u00E4hler l\u00F6schen?"));
+    QCOMPARE(
+        m_prompts.shown.back().text,
+        QStringLiteral("Wollen Sie wirklich den Kassenstand und die Z\u00E4hler l\u00F6schen?"));
     QCOMPARE(fileBytes(), before);
     QCOMPARE(dialog->field(QStringLiteral("KBBA"))->text(), QStringLiteral("50"));
 
@@ -372,11 +400,21 @@ void TestSettingsDialog::passwordField_data()
     QTest::addColumn<QString>("storedBefore");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("opensWith"); // empty: no password afterwards
-    QTest::newRow("untouched keeps") << "Alt" << "" << "Alt";
-    QTest::newRow("deleting clears") << "Alt" << "\b" << "";
-    QTest::newRow("typing replaces") << "Alt" << "Neu 1" << "Neu 1";
-    QTest::newRow("typing sets one") << "" << "Neu 1" << "Neu 1";
-    QTest::newRow("untouched stays none") << "" << "" << "";
+    QTest::newRow("untouched keeps") << "Alt"
+                                     << ""
+                                     << "Alt";
+    QTest::newRow("deleting clears") << "Alt"
+                                     << "\b"
+                                     << "";
+    QTest::newRow("typing replaces") << "Alt"
+                                     << "Neu 1"
+                                     << "Neu 1";
+    QTest::newRow("typing sets one") << ""
+                                     << "Neu 1"
+                                     << "Neu 1";
+    QTest::newRow("untouched stays none") << ""
+                                          << ""
+                                          << "";
 }
 
 void TestSettingsDialog::passwordField()

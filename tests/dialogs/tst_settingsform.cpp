@@ -54,17 +54,39 @@ void TestSettingsForm::loadsEveryFieldFromTheFile_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("expected");
     const char* rows[][2] = {
-        {"SA1", "Artikel 1"},   {"SP1", "1,50"},       {"SA20", "Gl\u00FChwein"},
-        {"SP36", "36,50"},      {"SBONBild", "bild.png"}, {"BAX", "2"},
-        {"BAY", "23"},          {"BAFS", "21"},        {"BZT1", "Sommerfest"},
-        {"BZT2", "Musikverein"}, {"BZT3", "Danke!"},   {"B1X", "1"},
-        {"B2X", "3"},           {"B3X", "59"},         {"B1Y", "17"},
-        {"B2Y", "41"},          {"B3Y", "22"},         {"BPrX", "31"},
-        {"BPrY", "36"},         {"BPrFS", "13"},       {"DZFS1", "14"},
-        {"DZFS2", "8"},         {"DZFS3", "6"},        {"SDPOX", "51"},
-        {"SDPOY", "39"},        {"SDFS", "9"},         {"PASSTF", ""},
-        {"KBBA", "150,5"},      {"KSSt", "987,25"},    {"BID", "1234"},
-        {"BIDX", "62"},         {"BIDY", "16"},        {"BIDFS", "5"},
+        {"SA1", "Artikel 1"},
+        {"SP1", "1,50"},
+        {"SA20", "Gl\u00FChwein"},
+        {"SP36", "36,50"},
+        {"SBONBild", "bild.png"},
+        {"BAX", "2"},
+        {"BAY", "23"},
+        {"BAFS", "21"},
+        {"BZT1", "Sommerfest"},
+        {"BZT2", "Musikverein"},
+        {"BZT3", "Danke!"},
+        {"B1X", "1"},
+        {"B2X", "3"},
+        {"B3X", "59"},
+        {"B1Y", "17"},
+        {"B2Y", "41"},
+        {"B3Y", "22"},
+        {"BPrX", "31"},
+        {"BPrY", "36"},
+        {"BPrFS", "13"},
+        {"DZFS1", "14"},
+        {"DZFS2", "8"},
+        {"DZFS3", "6"},
+        {"SDPOX", "51"},
+        {"SDPOY", "39"},
+        {"SDFS", "9"},
+        {"PASSTF", ""},
+        {"KBBA", "150,5"},
+        {"KSSt", "987,25"},
+        {"BID", "1234"},
+        {"BIDX", "62"},
+        {"BIDY", "16"},
+        {"BIDFS", "5"},
         {"BDA", "7"},
     };
     for (const auto& row : rows)
@@ -75,9 +97,9 @@ void TestSettingsForm::loadsEveryFieldFromTheFile()
 {
     QFETCH(QString, field);
     QFETCH(QString, expected);
-    const auto loaded = SettingsForm::load(fixtureDocument(),
-                                           ProgramInfo::forFolder(QStringLiteral("/kasse")),
-                                           QStringLiteral("Logos"));
+    const auto loaded =
+        SettingsForm::load(fixtureDocument(), ProgramInfo::forFolder(QStringLiteral("/kasse")),
+                           QStringLiteral("Logos"));
     QVERIFY2(loaded.texts.contains(field), qPrintable(field));
     QCOMPARE(loaded.texts.value(field), expected);
     // The switches and page names of the same file.
@@ -100,8 +122,7 @@ void TestSettingsForm::loadEdgeCases()
     // Missing keys are empty fields; empty page names leave the page buttons bare.
     QCOMPARE(loaded.texts.value(QStringLiteral("SA1")), QString());
     QCOMPARE(loaded.pageNames[0], QString());
-    QCOMPARE(SettingsForm::pageButtonCaption(1, loaded.pageNames[0]),
-             QStringLiteral("Seite-1  "));
+    QCOMPARE(SettingsForm::pageButtonCaption(1, loaded.pageNames[0]), QStringLiteral("Seite-1  "));
     QCOMPARE(SettingsForm::pageButtonCaption(2, QStringLiteral("Essen")),
              QStringLiteral("Seite-2  Essen"));
     // A switch that is not 0, 1 or 2 shows unticked.
@@ -110,9 +131,9 @@ void TestSettingsForm::loadEdgeCases()
     QCOMPARE(loaded.picturePath, QStringLiteral("/kasse/logo.bmp"));
     // A hand-edited name never leads out of the picture folder.
     for (const char* name : {"../geheim.png", "a/b.png", "..\\x.png", "..", ""})
-        QCOMPARE(SettingsForm::picturePath(program, QStringLiteral("Logos"),
-                                           QString::fromLatin1(name)),
-                 QString());
+        QCOMPARE(
+            SettingsForm::picturePath(program, QStringLiteral("Logos"), QString::fromLatin1(name)),
+            QString());
 }
 
 void TestSettingsForm::savesInOrderWithReplacements_data()
@@ -127,8 +148,7 @@ void TestSettingsForm::savesInOrderWithReplacements_data()
         QTest::newRow(tag) << QString::fromLatin1(field) << QString::fromLatin1(text) << section
                            << QString::fromLatin1(key) << QString::fromLatin1(stored);
     };
-    const QString t = SettingKeys::kTasten, a = SettingKeys::kAuswertung,
-                  g = SettingKeys::kGeneral;
+    const QString t = SettingKeys::kTasten, a = SettingKeys::kAuswertung, g = SettingKeys::kGeneral;
     row("empty name", "SA5", "", t, "TN5", "");
     row("empty price", "SP5", "", t, "TP5", "0");
     row("blank price kept", "SP5", " ", t, "TP5", " ");
@@ -201,10 +221,9 @@ void TestSettingsForm::oneAtomicWriteEqualsSingleWrites()
     for (const auto& f : SettingsForm::textFields())
         texts.insert(f.name, (++n % 7 == 0) ? QString() : QStringLiteral("W\u00E4rt %1").arg(n));
     const SettingsForm::Ticks ticks{{QStringLiteral("NQDC"), 1}};
-    for (const auto& entries : {SettingsForm::entriesToSave(texts, ticks),
-                                SettingsForm::counterReset(),
-                                std::vector<SettingsFile::Entry>{
-                                    SettingsForm::pageName(2, QStringLiteral("Grill"))}}) {
+    for (const auto& entries :
+         {SettingsForm::entriesToSave(texts, ticks), SettingsForm::counterReset(),
+          std::vector<SettingsFile::Entry>{SettingsForm::pageName(2, QStringLiteral("Grill"))}}) {
         QTemporaryDir single, atomic;
         SettingsFile one(ProgramInfo::forFolder(single.path()));
         SettingsFile all(ProgramInfo::forFolder(atomic.path()));
