@@ -10,8 +10,19 @@
 #include "settings/SettingsPassword.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QWindow>
+
+// Handles window-system events until the window is on the screen (no polling interval,
+// unlike QTest::qWaitForWindowExposed).
+static void waitUntilExposed(QWidget& window)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && limit.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
 
 int main(int argc, char* argv[])
 {
@@ -29,19 +40,21 @@ int main(int argc, char* argv[])
     RecordingUserPrompts prompts;
     const Settings::KeyColors colors{};
 
+    benchMedianMicros("Settings: construct only (Form_Load)", 50, [&] {
+        Settings dialog(program, prompts, QStringLiteral("Logos"), colors, {});
+    });
     benchMedianMicros("Settings: open until shown", 50, [&] {
         Settings dialog(program, prompts, QStringLiteral("Logos"), colors, {});
         dialog.show();
-        if (!QTest::qWaitForWindowExposed(&dialog))
-            std::printf("dialog not exposed\n");
+        waitUntilExposed(dialog);
         dialog.repaint();
         dialog.hide();
     });
 
     Settings dialog(program, prompts, QStringLiteral("Logos"), colors, {});
     dialog.show();
-    if (!QTest::qWaitForWindowExposed(&dialog))
-        std::printf("dialog not exposed\n");
+    waitUntilExposed(dialog);
+    benchMedianMicros("Settings: one full repaint", 50, [&] { dialog.repaint(); });
     benchMedianMicros("Speichern (password unchanged, atomic)", 100,
                       [&] { dialog.Speichern_Click(); });
     benchMedianMicros("SettingsPassword::hash (for comparison)", 5,

@@ -9,8 +9,9 @@
 // that is not a hash is a clear-text password from an older settings file: it still
 // opens the dialog when typed exactly and is then replaced by its hash.
 //
-// Cost: the interactive limits of libsodium (2 passes over 64 MiB); hashing or checking
-// one password takes some 50 to 150 ms on a register's processor, once per entry.
+// Cost: libsodium's interactive limits (2 passes over 64 MiB of memory). Hashing or
+// checking one password took 0.4 to 0.7 s on the busy 2-core build machine (about 0.1 s
+// on an idle desktop), once per password entry or change; nothing else pays it.
 namespace SettingsPassword {
 
 // True when a password guards the dialog.

@@ -277,7 +277,8 @@ void TestSettingsForm::passwordRules()
     QFETCH(QString, entered);
     QFETCH(bool, opens);
     const QString clear = QStringLiteral("Geheim 1");
-    const QString hashed = SettingsPassword::hash(clear).value();
+    // Hashing is slow on purpose: one hash serves all rows.
+    static const QString hashed = SettingsPassword::hash(clear).value();
     QVERIFY(SettingsPassword::isHash(hashed));
     QVERIFY(!hashed.contains(clear));
     // The hash and a clear text from an older file follow the same rules.
