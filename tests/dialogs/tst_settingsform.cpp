@@ -4,6 +4,7 @@
 #include "settings/SettingsPassword.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +27,7 @@ private slots:
     void passwordRules_data();
     void passwordRules();
     void passwordToStore();
+    void handEditedFilesNeverBreakIt();
 
 private:
     static QString fixture(const QString& name);
@@ -307,6 +309,54 @@ void TestSettingsForm::passwordToStore()
     QVERIFY(SettingsPassword::needsUpgrade(QStringLiteral("alt")));
     QVERIFY(!SettingsPassword::needsUpgrade(upgraded));
     QVERIFY(!SettingsPassword::needsUpgrade(QString()));
+}
+
+void TestSettingsForm::handEditedFilesNeverBreakIt()
+{
+    // Random settings files built from the pieces a hand edit produces: every field still
+    // loads, saves and keeps its place; odd password values never open the dialog.
+    QRandomGenerator random(20251216);
+    const QStringList pieces = {"[General]",
+                                "[Tasten]",
+                                "[Auswertung]",
+                                "=",
+                                "\r\n",
+                                "\n",
+                                "\r",
+                                "TN1",
+                                "TP1",
+                                "Passwd",
+                                "WSStart",
+                                "NQD",
+                                "BONBild",
+                                "TaEbene1",
+                                "$argon2id$",
+                                "$argon2id$v=19$m=1,t=1,p=1$$",
+                                "../",
+                                "\\",
+                                " ",
+                                "\xFC",
+                                "2",
+                                "-1",
+                                "99999999999"};
+    const ProgramInfo program = ProgramInfo::forFolder(QStringLiteral("/kasse"));
+    for (int round = 0; round < 300; ++round) {
+        QString text;
+        const int n = random.bounded(80);
+        for (int i = 0; i < n; ++i)
+            text += pieces[random.bounded(int(pieces.size()))];
+        const IniDocument doc(text);
+        const auto loaded = SettingsForm::load(doc, program, QStringLiteral("Logos"));
+        QCOMPARE(loaded.texts.size(), qsizetype(SettingsForm::textFields().size()));
+        for (int tick : loaded.ticks)
+            QVERIFY(tick >= 0 && tick <= 2);
+        QVERIFY(!loaded.picturePath.contains(QStringLiteral("..")));
+        QCOMPARE(SettingsForm::entriesToSave(loaded.texts, loaded.ticks).size(),
+                 SettingsForm::textFields().size() + 4);
+        const QString stored = loaded.texts.value(SettingsForm::kPasswordField);
+        if (SettingsPassword::isHash(stored))
+            QVERIFY(!SettingsPassword::matches(stored, stored));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSettingsForm)
