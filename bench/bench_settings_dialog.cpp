@@ -43,6 +43,11 @@ int main(int argc, char* argv[])
     benchMedianMicros("Settings: construct only (Form_Load)", 50, [&] {
         Settings dialog(program, prompts, QStringLiteral("Logos"), colors, {});
     });
+    benchMedianMicros("Settings: construct and show() call", 50, [&] {
+        Settings dialog(program, prompts, QStringLiteral("Logos"), colors, {});
+        dialog.show();
+        dialog.hide();
+    });
     benchMedianMicros("Settings: open until shown", 50, [&] {
         Settings dialog(program, prompts, QStringLiteral("Logos"), colors, {});
         dialog.show();
