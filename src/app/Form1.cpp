@@ -45,7 +45,11 @@ Form1::Form1(AppServices services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)), m_settingsFile(m_services.program),
       m_ui(this),
       m_cashier(this, m_services, m_settingsFile, m_settings, [this] { return m_receiptPicture; }),
-      m_orderInbox(this, m_services), m_webServer(this, m_services)
+      m_orderInbox(this, m_services), m_webServer(this, m_services),
+      m_settingsAccess(this, m_services, [this](const Settings::KeyColors& colors) {
+          for (int slot = 1; slot <= ArticleTable::kSlots; ++slot)
+              articleKey(slot)->setBackColor(colors[slot - 1]);
+      })
 {
     setObjectName(QStringLiteral("Form1"));
     connectControls();
@@ -424,6 +428,9 @@ void Form1::Schublade_Click()
 void Form1::Einstellungen_Click()
 {
     flash(m_ui.settings);
+    m_settingsAccess.open(m_ui.passwordLabel->text(), m_settings.logoFolder, keyColors());
+    LoadSettings();
+    RefreshArticleButtons();
 }
 
 void Form1::Restgeld_Click()
@@ -450,11 +457,8 @@ void Form1::Ende_Click()
     if (m_ending)
         return;
     m_ending = true;
-    std::array<std::uint32_t, ArticleTable::kSlots> colors{};
-    for (int slot = 1; slot <= ArticleTable::kSlots; ++slot)
-        colors[slot - 1] = articleKey(slot)->backColor();
     try {
-        Startup::storeButtonColors(m_settingsFile, colors);
+        Startup::storeButtonColors(m_settingsFile, keyColors());
     } catch (const IniWriteError& e) {
         tellCashier(e.germanMessage() +
                     QStringLiteral("\n\nDie Tastenfarben gehen verloren; Verk\u00E4ufe und "
@@ -463,6 +467,14 @@ void Form1::Ende_Click()
     m_webServer.stop();
     if (m_services.exitProgram)
         m_services.exitProgram();
+}
+
+std::array<std::uint32_t, ArticleTable::kSlots> Form1::keyColors() const
+{
+    std::array<std::uint32_t, ArticleTable::kSlots> colors{};
+    for (int slot = 1; slot <= ArticleTable::kSlots; ++slot)
+        colors[slot - 1] = articleKey(slot)->backColor();
+    return colors;
 }
 
 void Form1::closeEvent(QCloseEvent* event)

@@ -4,6 +4,7 @@
 #include "app/CheckoutCashier.h"
 #include "app/Form1Controls.h"
 #include "app/OrderInboxCashier.h"
+#include "app/SettingsAccess.h"
 #include "app/WebServerControl.h"
 #include "sale/OpenOrder.h"
 #include "settings/MainSettings.h"
@@ -132,6 +133,7 @@ private:
     void ShowSplash();
     // Leaves exactly the given units in the quantity fields.
     void keepInOrder(const OrderUnits& units);
+    std::array<std::uint32_t, ArticleTable::kSlots> keyColors() const;
 
     AppServices m_services;
     SettingsFile m_settingsFile;
@@ -147,4 +149,5 @@ private:
     CheckoutCashier m_cashier;
     OrderInboxCashier m_orderInbox;
     WebServerControl m_webServer;
+    SettingsAccess m_settingsAccess;
 };
