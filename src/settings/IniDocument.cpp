@@ -28,6 +28,15 @@ QString trimBlanks(QStringView s)
         --e;
     return s.mid(b, e - b).toString();
 }
+
+// A value written in double quotes by hand reads without them, as the Windows profile
+// functions return it: the blanks inside the quotes stay, quotes within a value stay.
+QString withoutSurroundingQuotes(const QString& value)
+{
+    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+        return value.mid(1, value.size() - 2);
+    return value;
+}
 } // namespace
 
 IniDocument::IniDocument(const QString& text) : m_lines(TextFile::splitLines(text)) {}
@@ -73,7 +82,8 @@ QString IniDocument::read(const QString& section, const QString& key,
     if (line < 0)
         return defaultValue.left(kMaxValueLength);
     const QString& text = m_lines[line];
-    return trimBlanks(QStringView(text).mid(text.indexOf(u'=') + 1)).left(kMaxValueLength);
+    return withoutSurroundingQuotes(trimBlanks(QStringView(text).mid(text.indexOf(u'=') + 1)))
+        .left(kMaxValueLength);
 }
 
 void IniDocument::write(const QString& section, const QString& key, const QString& value)
