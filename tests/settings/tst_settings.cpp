@@ -34,6 +34,9 @@ private slots:
     void loadSettingsReadsFirstRun();
     void emptyRollenbreiteIsRepaired();
     void longValueIsCutOnRead();
+    void byteOrderMarkIsReadPast_data();
+    void byteOrderMarkIsReadPast();
+    void missingTakingsCountAsZero();
     void brokenFilesStillLoad_data();
     void brokenFilesStillLoad();
     void readOnlyFileRaises();
@@ -144,6 +147,48 @@ void TestSettings::longValueIsCutOnRead()
     QVERIFY(readAll(iniPath()).contains(QByteArray(300, 'x')));
 }
 
+void TestSettings::byteOrderMarkIsReadPast_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("pageName");
+    const QString text = QStringLiteral("[Tasten]\r\nTN1=Bier\r\nTP1=2,50\r\n[General]\r\n"
+                                        "TaEbene1=Getr\u00E4nke\r\n");
+    QTest::newRow("utf-8") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << "Getr\u00E4nke";
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QTest::newRow("utf-16 (Notepad's Unicode)")
+        << QByteArray("\xFF\xFE") + utf16 << "Getr\u00E4nke";
+    QTest::newRow("utf-8 mark before Windows-1252")
+        << QByteArray("\xEF\xBB\xBF") + Windows1252::encode(text) << "Getr\u00E4nke";
+}
+
+void TestSettings::byteOrderMarkIsReadPast()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, pageName);
+    writeBytes(iniPath(), content);
+    SettingsFile s = settings();
+    const LoadSettingsResult r = LoadSettings(s);
+    QCOMPARE(r.settings.articles[1].name, QStringLiteral("Bier"));
+    QCOMPARE(r.settings.articles[1].price, QStringLiteral("2,50"));
+    QCOMPARE(r.settings.pageName1, pageName);
+    // The next write keeps every key and stores the register's own Windows-1252.
+    s.IniWrite(QStringLiteral("General"), QStringLiteral("ID"), QStringLiteral("1"));
+    const QByteArray after = readAll(iniPath());
+    QVERIFY2(after.startsWith("[Tasten]\r\nTN1=Bier\r\n"), after.constData());
+    QVERIFY(after.contains("TaEbene1=Getr\xE4nke\r\n"));
+}
+
+void TestSettings::missingTakingsCountAsZero()
+{
+    // Like a missing TZn or ID: no sale yet. Only a value that is not an amount is kept
+    // away from the ledger.
+    writeBytes(iniPath(), "[Auswertung]\r\nKBest=50\r\n");
+    SettingsFile s = settings();
+    const LoadSettingsResult r = LoadSettings(s);
+    QVERIFY(r.settings.takingsReadable);
+    QCOMPARE(r.settings.takings.units(), 0);
+}
+
 void TestSettings::brokenFilesStillLoad_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -151,6 +196,8 @@ void TestSettings::brokenFilesStillLoad_data()
     QTest::newRow("empty") << QByteArray() << "";
     QTest::newRow("binary") << QByteArray("\x00\xff\xfe[\x00]\x01=\x02\n\x00", 11) << "";
     QTest::newRow("no sections") << QByteArray("TN1=Bier\r\n") << "";
+    QTest::newRow("byte-order mark only") << QByteArray("\xEF\xBB\xBF") << "";
+    QTest::newRow("odd utf-16") << QByteArray("\xFF\xFE[\0T\0a\0s\0", 9) << "";
     QTest::newRow("duplicate keys and sections")
         << QByteArray("[Tasten]\r\nTN1=Bier\r\nTN1=Wein\r\n[Tasten]\r\nTN1=Sekt\r\n") << "Bier";
     QTest::newRow("huge lines") << QByteArray("[Tasten]\r\nTN1=") + QByteArray(100000, 'b') +
