@@ -11,6 +11,7 @@
 #include "platform/WindowPlacement.h"
 #include "settings/IniWriteError.h"
 #include "settings/Settings.h"
+#include "settings/SettingsContentCheck.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -100,6 +101,9 @@ void Form1::Form_Load()
     }
     m_receiptSwitch = false;
     m_changeSwitch = false;
+    const QString emptySettings = SettingsContentWarning(m_settingsFile.IniPath());
+    if (!emptySettings.isEmpty())
+        tellCashier(emptySettings);
     LoadSettings();
     RefreshArticleButtons();
     ArrangeControls();

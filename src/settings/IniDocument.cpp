@@ -2,6 +2,8 @@
 
 #include "platform/TextFile.h"
 
+#include <algorithm>
+
 namespace {
 // The name of a section header line "[Name]", or a null string for other lines.
 QString sectionName(const QString& line)
@@ -49,6 +51,11 @@ qsizetype IniDocument::findSection(const QString& section) const
             return i;
     }
     return -1;
+}
+
+bool IniDocument::hasSections() const
+{
+    return std::any_of(m_lines.cbegin(), m_lines.cend(), isSectionHeader);
 }
 
 qsizetype IniDocument::sectionEnd(qsizetype header) const

@@ -31,6 +31,8 @@ public:
     // Lines joined by CR LF, with a final CR LF.
     QString text() const;
     bool isEmpty() const { return m_lines.isEmpty(); }
+    // True when at least one line opens a section.
+    bool hasSections() const;
 
 private:
     // Index of the section's header line, or -1.
