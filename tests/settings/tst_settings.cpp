@@ -1,11 +1,16 @@
 #include "platform/Windows1252.h"
 #include "settings/IniWriteError.h"
 #include "settings/Settings.h"
+#include "settings/SettingsContentCheck.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 QByteArray readAll(const QString& path)
@@ -19,6 +24,32 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+// What start-up and a sale do with the settings file, by a user who may not read it. Each
+// step that goes wrong sets one bit of the result.
+int unreadableFileSteps(const QString& folder)
+{
+    int failed = 0;
+    SettingsFile s(ProgramInfo::forFolder(folder));
+    if (!FileExists(s.IniPath())) // else start-up would write a first-run file
+        failed |= 1;
+    if (!SettingsContentWarning(s.IniPath()).contains(QStringLiteral("nicht gelesen")))
+        failed |= 2;
+    if (!LoadSettings(s).writeError) // the Rollenbreite repair must be refused
+        failed |= 4;
+    const auto refused = [](auto write) {
+        try {
+            write();
+        } catch (const IniWriteError&) {
+            return true;
+        }
+        return false;
+    };
+    if (!refused([&] { WriteDefaultSettings(s); }))
+        failed |= 8;
+    if (!refused([&] { s.IniWriteAll({{"Auswertung", "TZ1", "1"}, {"General", "ID", "1"}}); }))
+        failed |= 16;
+    return failed;
 }
 } // namespace
 
@@ -42,6 +73,7 @@ private slots:
     void readOnlyFileRaises();
     void readOnlyFolderRaises();
     void unreadableFileIsNeverReplaced();
+    void unreadableFileIsNeverReplacedForAUser();
     void batchWriteLandsWhole();
 
 private:
@@ -261,6 +293,43 @@ void TestSettings::unreadableFileIsNeverReplaced()
     QVERIFY_THROWS_EXCEPTION(IniWriteError,
                              s.IniWrite(QStringLiteral("General"), QStringLiteral("ID"), "1"));
     QVERIFY(QFileInfo(iniPath()).isDir());
+}
+
+void TestSettings::unreadableFileIsNeverReplacedForAUser()
+{
+    // The register runs as an ordinary user who may write the file but not read it (a
+    // mis-set permission), in a folder of its own: a replacement would succeed, and only
+    // the refusal to write what could not be read keeps the file.
+    const QByteArray content("[Auswertung]\r\nKSumme=1234,5\r\nTZ1=77\r\n");
+    writeBytes(iniPath(), content);
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::Permissions(0x7777)));
+    int failed = 0;
+    if (::geteuid() != 0) {
+        QVERIFY(QFile::setPermissions(iniPath(), QFile::WriteOwner));
+        failed = unreadableFileSteps(m_dir->path());
+    } else {
+        QVERIFY(QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner |
+                                                     QFile::WriteGroup | QFile::WriteOther));
+        const passwd* nobody = ::getpwnam("nobody");
+        if (!nobody)
+            QSKIP("no user nobody to run as");
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+                ::setuid(nobody->pw_uid) != 0)
+                ::_exit(128);
+            ::_exit(unreadableFileSteps(m_dir->path()));
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        failed = WEXITSTATUS(status);
+    }
+    QVERIFY(QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY2(failed == 0, qPrintable(QStringLiteral("failed steps: %1").arg(failed)));
+    QCOMPARE(readAll(iniPath()), content);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"TOVI-Kasse.ini"});
 }
 
 void TestSettings::batchWriteLandsWhole()
