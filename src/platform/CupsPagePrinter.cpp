@@ -1,6 +1,7 @@
 #include "platform/CupsPagePrinter.h"
 
 #include "platform/PdfPageRenderer.h"
+#include "platform/PrintSystemErrors.h"
 
 #include <QDir>
 
@@ -54,6 +55,7 @@ PrintJobResult CupsPagePrinter::keepCopy(PrintJobResult result, const QByteArray
     } else {
         result.errorGerman += u' ' + saveError;
     }
+    result.errorGerman += PrintSystemErrors::detail(result.systemMessage);
     return result;
 }
 
