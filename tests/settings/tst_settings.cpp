@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <grp.h>
@@ -70,6 +71,7 @@ private slots:
     void missingTakingsCountAsZero();
     void brokenFilesStillLoad_data();
     void brokenFilesStillLoad();
+    void randomFilesNeverCrash();
     void readOnlyFileRaises();
     void readOnlyFolderRaises();
     void unreadableFileIsNeverReplaced();
@@ -255,6 +257,33 @@ void TestSettings::brokenFilesStillLoad()
     QCOMPARE(r.settings.webServerStart, qint16(0));
     if (content.contains("KSumme=viel"))
         QVERIFY(!r.settings.takingsReadable);
+}
+
+void TestSettings::randomFilesNeverCrash()
+{
+    // Random bytes behind each byte-order mark (and none), with section and key
+    // fragments mixed in: loading, the start-up check and a write must all come back.
+    const QByteArray marks[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+    const QByteArray pieces[] = {"[Tasten]", "TP1=", "\"",   "=",       "\r\n",
+                                 "\n",       "\0",   "\xC3", "\xD8\x3D"};
+    QRandomGenerator random(20250429);
+    for (int round = 0; round < 400; ++round) {
+        QByteArray content = marks[random.bounded(4)];
+        const int parts = random.bounded(40);
+        for (int i = 0; i < parts; ++i) {
+            if (random.bounded(2))
+                content += pieces[random.bounded(int(std::size(pieces)))];
+            else
+                content += char(random.bounded(256));
+        }
+        writeBytes(iniPath(), content);
+        SettingsFile s = settings();
+        const LoadSettingsResult r = LoadSettings(s);
+        QCOMPARE(r.settings.voucher.rollWidth, QStringLiteral("70"));
+        SettingsContentWarning(iniPath());
+        s.IniWrite(QStringLiteral("General"), QStringLiteral("ID"), QStringLiteral("1"));
+        QCOMPARE(s.IniRead(QStringLiteral("General"), QStringLiteral("ID")), QStringLiteral("1"));
+    }
 }
 
 void TestSettings::readOnlyFileRaises()
