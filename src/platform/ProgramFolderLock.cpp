@@ -9,7 +9,6 @@
 namespace {
 const QByteArray kShowRequest = "zeigen\n";
 const QByteArray kShownAnswer = "gezeigt\n";
-
 } // namespace
 
 ProgramFolderLock::ProgramFolderLock(const ProgramInfo& program, QObject* parent)
