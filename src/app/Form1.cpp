@@ -16,6 +16,7 @@
 #include "settings/FirstRunSettings.h"
 #include "settings/IniWriteError.h"
 #include "settings/LoadSettings.h"
+#include "settings/SettingsContentCheck.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -111,6 +112,9 @@ void Form1::Form_Load()
     }
     m_receiptSwitch = false;
     m_changeSwitch = false;
+    const QString emptySettings = SettingsContentWarning(m_settingsFile.IniPath());
+    if (!emptySettings.isEmpty())
+        tellCashier(emptySettings);
     LoadSettings();
     RefreshArticleButtons();
     ArrangeControls();

@@ -20,6 +20,8 @@ private slots:
     void init();
     void firstStartCreatesFoldersAndSettings();
     void existingSettingsAreNeverOverwritten();
+    void settingsWithoutArticlesAreReported_data();
+    void settingsWithoutArticlesAreReported();
     void endStoresColorsAndStopsWebServer();
     void closingTheWindowTakesTheSamePath();
     void readOnlySettingsAreReportedAtShutdown();
@@ -70,6 +72,46 @@ void TestStartup::existingSettingsAreNeverOverwritten()
     QVERIFY(s.IniRead(QStringLiteral("Tasten"), QStringLiteral("TN2")).isEmpty());
     QCOMPARE(s.IniRead(QStringLiteral("General"), QStringLiteral("Rollenbreite")),
              QStringLiteral("70"));
+}
+
+void TestStartup::settingsWithoutArticlesAreReported_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("told"); // empty: nothing to tell
+    QTest::addColumn<int>("visibleKeys");
+    QTest::newRow("empty file") << QByteArray() << "keine Abschnitte" << 0;
+    QTest::newRow("junk") << QByteArray("\x00\x01PK\x03\x04=\xff\n", 9) << "keine Abschnitte" << 0;
+    QTest::newRow("no prices") << QByteArray(
+                                      "[Tasten]\r\nTN1=Bier\r\nTP1=0\r\n[General]\r\nID=4\r\n")
+                               << "keine Artikel" << 0;
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xEF\xBB\xBF[Tasten]\r\nTN1=Bier\r\nTP1=3,50\r\n") << "" << 1;
+}
+
+void TestStartup::settingsWithoutArticlesAreReported()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, told);
+    QFETCH(int, visibleKeys);
+    QFile f(iniPath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    auto window = makeWindow();
+    window->Form_Load();
+    window->show();
+    int shown = 0;
+    for (int slot = 1; slot <= 36; ++slot)
+        shown += window->articleKey(slot)->isVisible() ? 1 : 0;
+    QCOMPARE(shown, visibleKeys);
+    if (told.isEmpty()) {
+        QVERIFY(m_prompts.shown.empty());
+        QCOMPARE(window->articleKey(1)->text(), QStringLiteral("3,50 \u20AC\n\nBier"));
+        return;
+    }
+    QCOMPARE(m_prompts.shown.size(), size_t(1));
+    QVERIFY2(m_prompts.shown[0].text.contains(told), qPrintable(m_prompts.shown[0].text));
+    QVERIFY(m_prompts.shown[0].text.contains(QDir::toNativeSeparators(iniPath())));
 }
 
 void TestStartup::endStoresColorsAndStopsWebServer()
