@@ -3,6 +3,7 @@
 #include "RecordingCheckoutDevices.h"
 #include "checkout/Checkout.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,8 @@ int main(int argc, char* argv[])
     const ProgramInfo program = ProgramInfo::forFolder(QString::fromLocal8Bit(argv[1]));
     QDir(program.folder).mkpath(QStringLiteral("Protokolle"));
     SettingsFile file(program);
+    // As the register does at its start: what a cut left of a settings write goes.
+    Files::removeLeftoverTemporaries(file.IniPath());
     if (!FileExists(file.IniPath()))
         WriteDefaultSettings(file);
     const MainSettings settings = LoadSettings(file).settings;
