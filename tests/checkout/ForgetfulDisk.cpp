@@ -93,8 +93,8 @@ void putJournalFile(const std::string& name, const std::string& bytes)
 {
     const std::string path = state().journal + "/" + name;
     const std::string temporary = path + ".part";
-    const int fd = realOpen(AT_FDCWD, temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                            0644);
+    const int fd =
+        realOpen(AT_FDCWD, temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return;
     const bool written = writeAll(fd, bytes);
@@ -171,7 +171,9 @@ void recordFolder(const std::string& path, const std::string& relative)
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISDIR(st.st_mode))
@@ -195,7 +197,9 @@ void recordTree(const std::string& path, const std::string& relative)
         if (name == "." || name == "..")
             continue;
         const std::string child = path + "/" + name;
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::lstat(child.c_str(), &st) != 0)
             continue;
         if (S_ISDIR(st.st_mode)) {
@@ -235,14 +239,18 @@ int trackedOpen(int dirfd, const char* path, int flags, mode_t mode)
     State& s = state();
     const bool tmpfile = (flags & O_TMPFILE) == O_TMPFILE;
     const bool mayCreate = s.enabled && ((flags & O_CREAT) || tmpfile);
-    struct stat before {};
+    struct stat before
+    {
+    };
     const bool existed =
         mayCreate && !tmpfile && ::fstatat(dirfd, path, &before, AT_SYMLINK_NOFOLLOW) == 0;
     const int fd = realOpen(dirfd, path, flags, mode);
     if (fd < 0 || !mayCreate || existed)
         return fd;
     const int savedErrno = errno;
-    struct stat st {};
+    struct stat st
+    {
+    };
     std::string relative;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && belowRoot(pathOfDescriptor(fd), relative)) {
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -261,7 +269,9 @@ int trackedSync(int fd, long call)
     const int savedErrno = errno;
     std::string relative;
     const std::string path = pathOfDescriptor(fd);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (belowRoot(path, relative) && ::fstat(fd, &st) == 0) {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (S_ISDIR(st.st_mode))

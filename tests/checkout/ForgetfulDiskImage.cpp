@@ -39,7 +39,8 @@ bool rebuildFolder(const QString& root, const QString& relative, const QDir& jou
         }
         // Data that was never synced is gone: the file is empty.
         QFile content(journal.filePath(QStringLiteral("content/") + QString::fromUtf8(fields[1])));
-        const QByteArray bytes = content.open(QIODevice::ReadOnly) ? content.readAll() : QByteArray();
+        const QByteArray bytes =
+            content.open(QIODevice::ReadOnly) ? content.readAll() : QByteArray();
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             out.write(bytes) != bytes.size()) {

@@ -50,9 +50,9 @@ TestPowerCut::Counts TestPowerCut::countsIn(const QString& folder)
             TextFile::readLines(protocols.filePath(name)).value_or(QStringList{});
         c.protocolLines += lines.size();
         for (const QString& line : lines)
-            c.protocolMoney = *c.protocolMoney.plus(
-                Regional::Currency::fromText(line.section(u';', -1)).value_or(
-                    Regional::Currency::fromUnits(-1)));
+            c.protocolMoney =
+                *c.protocolMoney.plus(Regional::Currency::fromText(line.section(u';', -1))
+                                          .value_or(Regional::Currency::fromUnits(-1)));
     }
     SettingsFile file(ProgramInfo::forFolder(folder));
     const IniDocument doc = file.snapshot();
@@ -70,8 +70,8 @@ TestPowerCut::Counts TestPowerCut::countsIn(const QString& folder)
         c.counterSum += tz.toLongLong();
     }
     c.voucherNumber = doc.read(QStringLiteral("General"), QStringLiteral("ID")).toLongLong();
-    const auto takings =
-        Regional::Currency::fromText(doc.read(QStringLiteral("Auswertung"), QStringLiteral("KSumme")));
+    const auto takings = Regional::Currency::fromText(
+        doc.read(QStringLiteral("Auswertung"), QStringLiteral("KSumme")));
     if (!takings)
         ++c.missingKeys;
     c.takings = takings.value_or(Regional::Currency());
@@ -82,7 +82,7 @@ void TestPowerCut::cutsLeaveConsistentFiles()
 {
     const int cuts = qEnvironmentVariableIntValue("TOVI_POWERCUT_KILLS") > 0
                          ? qEnvironmentVariableIntValue("TOVI_POWERCUT_KILLS")
-                         : 30;
+                         : 60;
     QTemporaryDir dir;
     QTemporaryDir journal;
     QVERIFY(dir.isValid() && journal.isValid());
@@ -100,6 +100,7 @@ void TestPowerCut::cutsLeaveConsistentFiles()
     environment.insert(QStringLiteral("TOVI_FORGET_ROOT"), dir.path());
     environment.insert(QStringLiteral("TOVI_FORGET_JOURNAL"), journal.path());
     Counts before = countsIn(dir.path());
+    int cutsWithUnitInFlight = 0;
     for (int i = 0; i < cuts; ++i) {
         QProcess child;
         child.setProcessEnvironment(environment);
@@ -117,13 +118,14 @@ void TestPowerCut::cutsLeaveConsistentFiles()
         const Counts after = countsIn(dir.path());
         const qint64 newLines = after.protocolLines - before.protocolLines;
         const qint64 newCounts = after.counterSum - before.counterSum;
-        const QString where = QStringLiteral("cut %1: %2 new lines, %3 counted")
-                                  .arg(QString::number(i), QString::number(newLines),
-                                       QString::number(newCounts));
+        const QString where =
+            QStringLiteral("cut %1: %2 new lines, %3 counted")
+                .arg(QString::number(i), QString::number(newLines), QString::number(newCounts));
         QVERIFY2(after.missingKeys == 0, qPrintable(where));
         // The unit in flight may be in the protocol without its counter: one line at most.
         const qint64 inFlight = newLines - newCounts;
         QVERIFY2(inFlight == 0 || inFlight == 1, qPrintable(where));
+        cutsWithUnitInFlight += int(inFlight);
         QCOMPARE(after.voucherNumber - before.voucherNumber, newCounts);
         // Its price is all the takings may lack.
         const std::int64_t newMoney = after.protocolMoney.units() - before.protocolMoney.units();
@@ -137,6 +139,8 @@ void TestPowerCut::cutsLeaveConsistentFiles()
         before = after;
     }
     QVERIFY(before.protocolLines > 0);
+    qInfo("%d cuts, %lld units booked, %d cuts with a unit in the protocol but not yet counted",
+          cuts, before.counterSum, cutsWithUnitInFlight);
 }
 
 QTEST_GUILESS_MAIN(TestPowerCut)
