@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "dialogs/Kassieren.h"
 #include "platform/ColorNumber.h"
+#include "platform/Files.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/Twips.h"
 #include "platform/UserPrompts.h"
@@ -90,6 +91,8 @@ void Form1::Form_Load()
                         .arg(missing.join(u'\n')));
     setWindowTitle(Startup::windowCaption(m_services.program));
     centreOnScreen();
+    // What a power cut left of a settings write.
+    Files::removeLeftoverTemporaries(m_settingsFile.IniPath());
     if (!FileExists(m_settingsFile.IniPath())) {
         try {
             WriteDefaultSettings(m_settingsFile);
@@ -109,6 +112,7 @@ void Form1::Form_Load()
     m_ui.pageButtons[1]->setBackColor(C::kSilver);
     m_ui.pageButtons[0]->setBackColor(C::kYellow);
     m_ui.total->setText(Regional::formatMoney(0));
+    m_cashier.offerUnprintedFromLastRun();
 }
 
 void Form1::LoadSettings()
