@@ -3,6 +3,7 @@
 #include "app/ArticleKeys.h"
 #include "app/MainLayout.h"
 #include "app/Startup.h"
+#include "checkout/UnprintedDocuments.h"
 #include "dialogs/Kassieren.h"
 #include "platform/ColorNumber.h"
 #include "platform/Files.h"
@@ -91,8 +92,10 @@ void Form1::Form_Load()
                         .arg(missing.join(u'\n')));
     setWindowTitle(Startup::windowCaption(m_services.program));
     centreOnScreen();
-    // What a power cut left of a settings write.
-    Files::removeLeftoverTemporaries(m_settingsFile.IniPath());
+    // What a power cut left of a write of the settings or of the list of unprinted vouchers.
+    for (const QString& path :
+         {m_settingsFile.IniPath(), UnprintedDocuments::pathIn(m_services.program)})
+        Files::removeLeftoverTemporaries(path);
     if (!FileExists(m_settingsFile.IniPath())) {
         try {
             WriteDefaultSettings(m_settingsFile);

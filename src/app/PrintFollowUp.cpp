@@ -42,6 +42,13 @@ PrintFollowUp::PrintFollowUp(QWidget* window, UserPrompts& prompts, const PagePr
 {
     m_timer.setInterval(kPollMs);
     connect(&m_timer, &QTimer::timeout, this, &PrintFollowUp::checkJobs);
+}
+
+void PrintFollowUp::ensureLoaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
     QString error;
     if (!m_list.load(&error))
         warn(error);
@@ -56,6 +63,7 @@ void PrintFollowUp::warn(const QString& text)
 
 void PrintFollowUp::store(std::vector<FailedPrint> documents)
 {
+    ensureLoaded();
     QString error;
     if (m_list.store(std::move(documents), &error) || m_toldStoreError)
         return;
@@ -67,6 +75,7 @@ void PrintFollowUp::keep(const std::vector<FailedPrint>& documents)
 {
     if (documents.empty())
         return;
+    ensureLoaded();
     std::vector<FailedPrint> all = m_list.documents();
     all.insert(all.end(), documents.begin(), documents.end());
     store(std::move(all));
@@ -87,6 +96,7 @@ void PrintFollowUp::afterPrinting(const CheckoutOutcome& outcome, bool booked)
 
 void PrintFollowUp::offerFromLastRun()
 {
+    ensureLoaded();
     if (m_list.unreadableLines() > 0)
         warn(QStringLiteral("Die Liste der nicht gedruckten Belege\n%1\nenth\u00E4lt %2 "
                             "unlesbare Zeile(n). Sie bleiben in der Datei stehen, werden aber "
@@ -128,6 +138,7 @@ void PrintFollowUp::offer(std::vector<FailedPrint> documents, const QString& rea
                     m_list.removeCopy(documents[i].pdfPath);
                 ++j;
             }
+        ensureLoaded();
         std::vector<FailedPrint> list = without(m_list.documents(), documents);
         list.insert(list.end(), again.begin(), again.end());
         store(std::move(list));

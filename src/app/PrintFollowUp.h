@@ -35,10 +35,11 @@ public:
     // about each sale whose jobs are all done and some did not print.
     void checkJobs();
 
-    const std::vector<FailedPrint>& unprinted() const { return m_list.documents(); }
     QTimer* timer() { return &m_timer; }
 
 private:
+    // The list is read at its first use, which is after the start-up steps.
+    void ensureLoaded();
     void keep(const std::vector<FailedPrint>& documents);
     void store(std::vector<FailedPrint> documents);
     // Asks until the cashier says no or everything printed; prints again on "Ja".
@@ -56,5 +57,6 @@ private:
     PrintJobWatch m_watch;
     QTimer m_timer;
     bool m_asking = false;
+    bool m_loaded = false;
     bool m_toldStoreError = false;
 };

@@ -110,9 +110,9 @@ QString encodeLine(const FailedPrint& p)
 
 UnprintedDocuments::UnprintedDocuments(ProgramInfo program) : m_program(std::move(program)) {}
 
-QString UnprintedDocuments::path() const
+QString UnprintedDocuments::pathIn(const ProgramInfo& program)
 {
-    return m_program.pathOf(kFileName);
+    return program.pathOf(kFileName);
 }
 
 QString UnprintedDocuments::pdfFolder() const
@@ -150,7 +150,6 @@ bool UnprintedDocuments::load(QString* error)
 {
     m_documents.clear();
     m_unreadable.clear();
-    Files::removeLeftoverTemporaries(path());
     QFile file(path());
     if (!file.exists())
         return true;

@@ -27,12 +27,13 @@ class UnprintedDocuments
 public:
     explicit UnprintedDocuments(ProgramInfo program);
 
-    QString path() const;
+    static QString pathIn(const ProgramInfo& program);
+    QString path() const { return pathIn(m_program); }
     // The folder where the printer keeps PDF copies ("Druckausgabe" beside the program).
     QString pdfFolder() const;
 
-    // Reads the file (a missing file is an empty list) and removes what a cut left of a
-    // write. False, with a German `error`, when it exists but cannot be read.
+    // Reads the file (a missing file is an empty list). False, with a German `error`, when
+    // it exists but cannot be read.
     bool load(QString* error);
     const std::vector<FailedPrint>& documents() const { return m_documents; }
     int unreadableLines() const { return int(m_unreadable.size()); }
