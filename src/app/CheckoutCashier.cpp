@@ -103,20 +103,18 @@ void CheckoutCashier::warnWhenPrinterHoldsJobs()
     if (!m_devices)
         return;
     const PrintJobState state = m_devices->lastJobState();
-    // A held job waits like one on a stopped printer: neither comes out by itself.
-    const bool waiting = state == PrintJobState::Stopped || state == PrintJobState::Held;
-    if (!waiting && !PrintJobStates::hasFailed(state))
+    // A held job waits like one on a stopped printer: neither comes out by itself. A job
+    // that was cancelled or aborted is named, with the offer to print it again, once all
+    // jobs of its sale are done (PrintFollowUp).
+    if (state != PrintJobState::Stopped && state != PrintJobState::Held)
         return;
     m_services.prompts->warn(
         m_window, kTitle,
-        QStringLiteral("Der Drucker druckt nicht: der letzte Beleg %1.\n\n%2")
-            .arg(PrintJobStates::germanText(state),
-                 waiting
-                     ? QStringLiteral("Bitte Papier und Drucker pr\u00FCfen. Die Belege warten in "
-                                      "der Warteschlange und kommen heraus, sobald der Drucker "
-                                      "wieder l\u00E4uft.")
-                     : QStringLiteral("Bitte den Drucker pr\u00FCfen; fehlende Bons von Hand "
-                                      "ersetzen.")));
+        QStringLiteral("Der Drucker druckt nicht: der letzte Beleg %1.\n\nBitte Papier und "
+                       "Drucker pr\u00FCfen. Die Belege warten in der Warteschlange und kommen "
+                       "heraus, sobald der Drucker wieder l\u00E4uft. Geht einer verloren, "
+                       "meldet die Kasse ihn und bietet an, ihn noch einmal zu drucken.")
+            .arg(PrintJobStates::germanText(state)));
 }
 
 void CheckoutCashier::report(const CheckoutOutcome& outcome, bool booked)

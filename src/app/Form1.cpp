@@ -115,7 +115,8 @@ void Form1::Form_Load()
     m_ui.pageButtons[1]->setBackColor(C::kSilver);
     m_ui.pageButtons[0]->setBackColor(C::kYellow);
     m_ui.total->setText(Regional::formatMoney(0));
-    m_cashier.offerUnprintedFromLastRun();
+    // Once the window is up, so that the cashier sees the register behind the question.
+    QTimer::singleShot(0, this, [this] { m_cashier.offerUnprintedFromLastRun(); });
 }
 
 void Form1::LoadSettings()

@@ -279,7 +279,7 @@ void TestCheckoutScreen::refusedVoucherIsOfferedAgainAfterARestart()
 
     // The register is closed; at its next start it offers exactly that voucher.
     restart();
-    QCOMPARE(asked().size(), 2);
+    QTRY_COMPARE(asked().size(), 2);
     QVERIFY2(asked()[1].contains(QStringLiteral("Bon 2: Taste 5 (2,50 \u20AC)")),
              qPrintable(asked()[1]));
     QVERIFY(!asked()[1].contains(QStringLiteral("Bon 1:")));
@@ -290,6 +290,7 @@ void TestCheckoutScreen::refusedVoucherIsOfferedAgainAfterARestart()
 
     // Printed once: the next start offers nothing, and nothing was booked twice.
     restart();
+    QTest::qWait(50);
     QCOMPARE(asked().size(), 2);
     QCOMPARE(documentNames().count(QStringLiteral("Bon 2")), 2);
     QCOMPARE(m_window->settingsFile().IniRead("General", "ID"), QStringLiteral("3"));
