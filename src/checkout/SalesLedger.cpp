@@ -113,7 +113,8 @@ bool SalesLedger::openSalesProtocol()
         return false;
     }
     const bool isNew = !m_protocol.exists();
-    if (!m_protocol.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // Unbuffered: a line that failed must not stay in a buffer and reach the file later.
+    if (!m_protocol.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         const int error = errno;
         m_lastError = QStringLiteral("Das Verkaufsprotokoll\n%1\nkann nicht ge\u00F6ffnet werden "
                                      "(%2).")

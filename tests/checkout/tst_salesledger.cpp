@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +29,7 @@ private slots:
     void readOnlyProtocolFolderBooksNothing();
     void unstoredUnitIsTakenBack_data();
     void unstoredUnitIsTakenBack();
+    void halfWrittenProtocolLineIsTakenBack();
 
 private:
     // Books `units` as the checkout does: open, units in slot order, store, close.
@@ -273,6 +275,34 @@ void TestSalesLedger::unstoredUnitIsTakenBack()
     QCOMPARE(protocol(QStringLiteral("Kassen-Protokoll_29-04-25.txt")).size(), 2);
     QCOMPARE(read("General", "ID"), QStringLiteral("42"));
     QCOMPARE(read("Auswertung", "KSumme"), QStringLiteral("5"));
+}
+
+void TestSalesLedger::halfWrittenProtocolLineIsTakenBack()
+{
+    OrderUnits units{};
+    units[4] = 1;
+    book(units);
+    const QString path =
+        m_dir->filePath(QStringLiteral("Protokolle/Kassen-Protokoll_29-04-25.txt"));
+    QVERIFY(m_ledger->openSalesProtocol());
+    SalesLedger::BookStep step;
+    {
+        // Room for a few bytes of the next line only.
+        FullDisk disk(rlim_t(QFileInfo(path).size() + 10));
+        step = m_ledger->bookUnit(5, m_settings.articles[5]);
+    }
+    QCOMPARE(step, SalesLedger::BookStep::ProtocolFailed);
+    QVERIFY2(m_ledger->lastError().contains(QStringLiteral("zu gro\u00DF")),
+             qPrintable(m_ledger->lastError()));
+    QCOMPARE(m_ledger->voucherNumber(), 41);
+    // With room again, the next unit's line follows the last whole one, no fragment between.
+    QCOMPARE(m_ledger->bookUnit(5, m_settings.articles[5]), SalesLedger::BookStep::Booked);
+    m_ledger->closeSalesProtocol();
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("29.04.2025;16:13:42;Bier; gross;2,50\r\n"
+                                     "29.04.2025;16:13:43;Bier; gross;2,50\r\n"));
+    QCOMPARE(read("General", "ID"), QStringLiteral("42"));
 }
 
 QTEST_GUILESS_MAIN(TestSalesLedger)
