@@ -29,8 +29,6 @@ PrintJobWatch::Finished PrintJobWatch::poll(const PagePrinter& printer)
                 state != PrintJobState::Canceled && state != PrintJobState::Aborted) {
                 // Still in the queue; the jobs behind it wait too.
                 job.unknownPolls = 0;
-                out.printerWaits = out.printerWaits || state == PrintJobState::Stopped ||
-                                   state == PrintJobState::Held;
                 allFinished = false;
                 break;
             }

@@ -29,8 +29,6 @@ public:
         std::vector<FailedPrint> lost;
         // The documents that did print.
         std::vector<FailedPrint> printed;
-        // Set when a job of a group is waiting on a printer that stopped or holds it.
-        bool printerWaits = false;
     };
     Finished poll(const PagePrinter& printer);
 

@@ -150,9 +150,9 @@ void TestPrintFollowUp::lostJobIsNamedOnceWhenTheSaleIsDone()
     }
     watch.watch(sale);
     printer.setJobState(5, PrintJobState::Canceled);
-    // The printer is stopped: nothing is done, nothing is said but that it waits.
+    // The printer is stopped: nothing is done, nothing is said.
     PrintJobWatch::Finished f = watch.poll(printer);
-    QVERIFY(f.lost.empty() && f.printed.empty() && f.printerWaits);
+    QVERIFY(f.lost.empty() && f.printed.empty());
     // Started again: all but the cancelled one print.
     for (int job = 1; job <= 20; ++job)
         if (job != 5)
