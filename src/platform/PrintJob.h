@@ -35,6 +35,11 @@ enum class PrintJobState {
 };
 
 namespace PrintJobStates {
+// The printer finished the job.
+inline bool isFinished(PrintJobState s)
+{
+    return s == PrintJobState::Completed;
+}
 // The job will not come out without someone acting.
 inline bool hasFailed(PrintJobState s)
 {

@@ -26,6 +26,7 @@ private slots:
     void closingTheWindowTakesTheSamePath();
     void readOnlySettingsAreReportedAtShutdown();
     void uncreatableSettingsAreReportedAtStart();
+    void leftoversOfInterruptedWritesGoAtStart();
 
 private:
     std::unique_ptr<Form1> makeWindow();
@@ -168,6 +169,25 @@ void TestStartup::uncreatableSettingsAreReportedAtStart()
     QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!m_prompts.shown.empty());
     QVERIFY(m_prompts.shown.back().text.contains(QStringLiteral("gespeichert")));
+}
+
+void TestStartup::leftoversOfInterruptedWritesGoAtStart()
+{
+    // What a power cut in the middle of an atomic write leaves, and files that only look so.
+    const QStringList leftovers{"TOVI-Kasse.ini.~a1b2c3", "Nachdruck.txt.~zz9x8y"};
+    const QStringList others{"TOVI-Kasse.ini.bak", "TOVI-Kasse.ini.~a1b2c3d", "Notiz.txt.~a1b2c3",
+                             "TOVI-Kasse.ini.~A1B2C3"};
+    for (const QString& name : leftovers + others) {
+        QFile f(m_dir->filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[General]\r\n");
+    }
+    auto window = makeWindow();
+    window->Form_Load();
+    for (const QString& name : leftovers)
+        QVERIFY2(!QFile::exists(m_dir->filePath(name)), qPrintable(name));
+    for (const QString& name : others)
+        QVERIFY2(QFile::exists(m_dir->filePath(name)), qPrintable(name));
 }
 
 QTEST_MAIN(TestStartup)
