@@ -1,0 +1,36 @@
+#pragma once
+
+#include "webserver/GuardedSocketStream.h"
+#include "webserver/OrderDesk.h"
+#include "webserver/StaticFiles.h"
+
+#include <QString>
+#include <httplib.h>
+
+// The HTTP side of the ordering pages, on the cpp-httplib server: GET "/" shows the
+// ordering page, POST "/bestellen" places an order, "/static/<name>" serves the organiser's
+// pictures; everything else is a German error page. Requests are bounded in size, header
+// count and time (GuardedSocketStream), connections are served by a fixed pool of threads.
+class OrderWebServer : public httplib::Server
+{
+public:
+    static constexpr std::size_t kThreads = 64;
+    static constexpr std::size_t kMaxHeaders = 48;
+    static constexpr std::size_t kMaxBodyBytes = 8 * 1024;
+    static constexpr std::size_t kRequestsPerConnection = 100;
+    static constexpr time_t kKeepAliveSeconds = 5;
+
+    OrderWebServer(OrderDesk& desk, const QString& root,
+                   GuardedSocketStream::Limits limits = GuardedSocketStream::Limits());
+
+private:
+    bool process_and_close_socket(socket_t sock) override;
+
+    void showOrderPage(const httplib::Request& request, httplib::Response& response);
+    void placeOrder(const httplib::Request& request, httplib::Response& response);
+    void serveStatic(const httplib::Request& request, httplib::Response& response);
+
+    OrderDesk& m_desk;
+    StaticFiles m_static;
+    GuardedSocketStream::Limits m_limits;
+};
