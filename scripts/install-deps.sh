@@ -8,6 +8,7 @@ packages=(
   libcups2-dev cups-daemon cups-client cups-bsd
   fonts-liberation2 fontconfig
   xvfb xauth poppler-utils procps
+  libcpp-httplib-dev pkg-config chromium chromium-driver wrk
 )
 missing=()
 for p in "${packages[@]}"; do
