@@ -26,7 +26,8 @@ mkdir -p "$folder/Webservice" "$folder/Bestellungen"
 
 # The per-client limit and the limit of waiting orders are off: wrk is one client, and
 # nobody prints the orders away during the run.
-"$exe" /Root="$folder/Webservice" /Bind=127.0.0.1 /Port="$port" /OrderRate=0 /MaxWaiting=0 &
+"$exe" /Root="$folder/Webservice" /Bind=127.0.0.1 /Port="$port" /OrderRate=0 /MaxWaiting=0 \
+  > "$folder/server.log" 2>&1 &
 server=$!
 sleep 1
 
@@ -41,7 +42,7 @@ accepted=$(echo "$out" | sed -n 's/^accepted orders: //p')
 files=$(find "$folder/Bestellungen" -name 'Bestellung-*.txt' | wc -l)
 distinct=$(cat "$folder"/Bestellungen/Bestellung-*.txt | tr -d '\r' | grep -c '^Tisch/Name: ' || true)
 unique=$(cat "$folder"/Bestellungen/Bestellung-*.txt | tr -d '\r' | grep '^Tisch/Name: ' | sort -u | wc -l)
-whole=$(cat "$folder"/Bestellungen/Bestellung-*.txt | tr -d '\r' | grep -c '^Summe: 8,50 ' || true)
+whole=$(cat "$folder"/Bestellungen/Bestellung-*.txt | tr -d '\r' | grep -c '^Summe: 7,50 ' || true)
 echo "== Order files: $files, whole: $whole, guests named: $distinct, distinct: $unique, accepted answers: $accepted"
 # Orders still in flight when wrk stopped may be written without their answer counted.
 if [ "$unique" -ne "$files" ] || [ "$whole" -ne "$files" ] || [ "$files" -lt "$accepted" ] ||

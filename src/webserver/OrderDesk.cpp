@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <optional>
+#include <sys/stat.h>
 
 OrderDesk::OrderDesk(Config config)
     : m_config(std::move(config)), m_numbers(QDir(m_config.orderFolder).filePath(kCounterFile)),
@@ -14,10 +16,25 @@ OrderDesk::OrderDesk(Config config)
 {
 }
 
-WebMenu OrderDesk::menu() const
+std::shared_ptr<const WebMenu> OrderDesk::menu()
 {
-    const auto settings = SettingsFile::load(m_config.settingsFile);
-    return settings ? WebMenu::fromSettings(*settings) : WebMenu();
+    FileStamp stamp;
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(m_config.settingsFile).constData(), &info) == 0) {
+        stamp = {true, qint64(info.st_ino), qint64(info.st_size),
+                 qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+                 qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+    }
+    const std::lock_guard lock(m_menuMutex);
+    if (!m_menu || !(stamp == m_menuStamp)) {
+        const auto settings = SettingsFile::load(m_config.settingsFile);
+        m_menu = std::make_shared<const WebMenu>(settings ? WebMenu::fromSettings(*settings)
+                                                          : WebMenu());
+        m_menuStamp = stamp;
+    }
+    return m_menu;
 }
 
 OrderDesk::Result OrderDesk::place(QByteArrayView formBody, const QString& client,
@@ -29,7 +46,8 @@ OrderDesk::Result OrderDesk::place(QByteArrayView formBody, const QString& clien
         refused.problem = OrderProblem::Malformed;
         return refused;
     }
-    const WebMenu menu = this->menu();
+    const std::shared_ptr<const WebMenu> current = this->menu();
+    const WebMenu& menu = *current;
     if (menu.isEmpty()) {
         refused.kind = Result::Kind::NoMenu;
         return refused;

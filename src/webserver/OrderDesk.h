@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <future>
+#include <memory>
 #include <mutex>
 
 // Takes guests' orders: reads the register's articles fresh from its settings file, checks
@@ -52,8 +53,10 @@ public:
     explicit OrderDesk(Config config);
 
     // The orderable articles as the settings file holds them now; empty when it is
-    // missing or unreadable.
-    WebMenu menu() const;
+    // missing or unreadable. The file is looked at for every call; it is parsed again
+    // only when it is another file (the register replaces it on every write) or its size
+    // or time stamp changed.
+    std::shared_ptr<const WebMenu> menu();
 
     // `client`: the sender's address (rate limit); `now`: the time printed on the order;
     // `nowMs`: a steady clock in milliseconds.
@@ -67,6 +70,17 @@ private:
     void countWritten();
 
     Config m_config;
+
+    struct FileStamp
+    {
+        bool exists = false;
+        qint64 inode = 0, size = 0, modifiedNs = 0, changedNs = 0;
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
+    std::mutex m_menuMutex;
+    FileStamp m_menuStamp;
+    std::shared_ptr<const WebMenu> m_menu;
+
     OrderNumbers m_numbers;
     ClientRateLimit m_rateLimit;
 

@@ -39,7 +39,7 @@ font-weight:700;padding:.85rem 1.4rem;text-decoration:none;text-align:center}
 .go:disabled{background:#777}
 .card{background:#fff;border-radius:.8rem;padding:1rem;margin:.75rem 0}
 .nr{font-size:1.5rem;font-weight:700}
-.lines li{padding:.2rem 0;border-bottom:1px solid #ddd}
+.lines li{padding:.2rem 0;border-bottom:1px solid #ddd;white-space:pre-wrap}
 .total{font-weight:700;font-size:1.15rem}
 )css";
 

@@ -67,6 +67,12 @@ OrderWebServer::OrderWebServer(OrderDesk& desk, const QString& root,
     set_keep_alive_max_count(kRequestsPerConnection);
     set_keep_alive_timeout(kKeepAliveSeconds);
     set_tcp_nodelay(true);
+    // The library's default also sets SO_REUSEPORT, which would let a second web server
+    // share the port silently; only SO_REUSEADDR (quick restart) is wanted.
+    set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 
     set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
         if (request.headers.size() <= kMaxHeaders)
@@ -92,9 +98,27 @@ OrderWebServer::OrderWebServer(OrderDesk& desk, const QString& root,
                              std::exception_ptr) { send(response, OrderPages::errorPage(500)); });
 }
 
+OrderWebServer::CachedPage OrderWebServer::orderPageFor(const std::shared_ptr<const WebMenu>& menu)
+{
+    const std::lock_guard lock(m_pageMutex);
+    if (m_page.menu != menu) {
+        // A random stand-in for the token: it cannot occur in the escaped page otherwise.
+        const QByteArray marker = newToken().toLatin1();
+        const OrderPages::Page page = OrderPages::orderPage(*menu, QString::fromLatin1(marker));
+        const qsizetype at = page.html.indexOf(marker);
+        m_page.menu = menu;
+        m_page.status = page.status;
+        m_page.before = at < 0 ? page.html : page.html.left(at);
+        m_page.after = at < 0 ? QByteArray() : page.html.mid(at + marker.size());
+    }
+    return m_page;
+}
+
 void OrderWebServer::showOrderPage(const httplib::Request&, httplib::Response& response)
 {
-    send(response, OrderPages::orderPage(m_desk.menu(), newToken()));
+    const CachedPage page = orderPageFor(m_desk.menu());
+    const QByteArray token = page.after.isEmpty() ? QByteArray() : newToken().toLatin1();
+    send(response, {page.status, page.before + token + page.after});
     securityHeaders(response);
 }
 
@@ -109,7 +133,7 @@ void OrderWebServer::placeOrder(const httplib::Request& request, httplib::Respon
     const bool needsMenu = result.kind == OrderDesk::Result::Kind::Refused &&
                            result.problem == OrderProblem::MenuChanged;
     send(response,
-         OrderPages::resultPage(result, needsMenu ? m_desk.menu() : WebMenu(), newToken()));
+         OrderPages::resultPage(result, needsMenu ? *m_desk.menu() : WebMenu(), newToken()));
     securityHeaders(response);
 }
 

@@ -4,8 +4,11 @@
 #include "webserver/OrderDesk.h"
 #include "webserver/StaticFiles.h"
 
+#include <QByteArray>
 #include <QString>
 #include <httplib.h>
+#include <memory>
+#include <mutex>
 
 // The HTTP side of the ordering pages, on the cpp-httplib server: GET "/" shows the
 // ordering page, POST "/bestellen" places an order, "/static/<name>" serves the organiser's
@@ -30,7 +33,18 @@ private:
     void placeOrder(const httplib::Request& request, httplib::Response& response);
     void serveStatic(const httplib::Request& request, httplib::Response& response);
 
+    // The ordering page of the current menu, split where each showing's token goes.
+    struct CachedPage
+    {
+        std::shared_ptr<const WebMenu> menu;
+        int status = 200;
+        QByteArray before, after;
+    };
+    CachedPage orderPageFor(const std::shared_ptr<const WebMenu>& menu);
+
     OrderDesk& m_desk;
+    std::mutex m_pageMutex;
+    CachedPage m_page;
     StaticFiles m_static;
     GuardedSocketStream::Limits m_limits;
 };

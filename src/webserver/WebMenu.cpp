@@ -51,6 +51,7 @@ WebMenu WebMenu::fromSettings(const IniDocument& settings)
         article.textColor = textColorOn(article.color);
         menu.articles << article;
     }
+    menu.m_fingerprint = fingerprintOf(menu.articles);
     return menu;
 }
 
@@ -67,7 +68,7 @@ const WebArticle* WebMenu::find(int slot) const
     return nullptr;
 }
 
-QString WebMenu::fingerprint() const
+QString WebMenu::fingerprintOf(const QList<WebArticle>& articles)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const WebArticle& article : articles) {

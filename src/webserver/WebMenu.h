@@ -36,5 +36,10 @@ struct WebMenu
     bool isEmpty() const { return articles.isEmpty(); }
     // Short text that changes whenever a name, price or slot changes: the form carries it
     // so that an order sent from an outdated page is not booked with other articles.
-    QString fingerprint() const;
+    QString fingerprint() const { return m_fingerprint; }
+
+private:
+    static QString fingerprintOf(const QList<WebArticle>& articles);
+
+    QString m_fingerprint = fingerprintOf({});
 };

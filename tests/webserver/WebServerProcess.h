@@ -19,6 +19,8 @@ public:
     {
         if (!arguments.join(u' ').contains(QLatin1String("/Port=")))
             arguments << QStringLiteral("/Port=0");
+        m_output.clear();
+        port = 0;
         process.setProgram(QStringLiteral(TOVI_WEBSERVER_EXE));
         process.setArguments(arguments);
         process.start();

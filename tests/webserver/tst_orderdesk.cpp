@@ -104,12 +104,12 @@ void TestOrderDesk::formDecoding()
 
 void TestOrderDesk::menuFromSettings()
 {
-    const WebMenu menu = m_desk->menu();
-    QList<int> slots;
+    const WebMenu menu = *m_desk->menu();
+    QList<int> offered;
     for (const WebArticle& article : menu.articles)
-        slots << article.slot;
+        offered << article.slot;
     // Hidden ("0", empty) and unpriceable ("gratis") slots are not offered.
-    QCOMPARE(slots, (QList<int>{1, 2, 19, 20}));
+    QCOMPARE(offered, (QList<int>{1, 2, 19, 20}));
     QCOMPARE(menu.pageNames[0], QStringLiteral("Getränke"));
     QCOMPARE(menu.find(1)->color, QStringLiteral("#FF8040"));
     QCOMPARE(menu.find(2)->color, QStringLiteral("#FFFF80"));
@@ -122,14 +122,15 @@ void TestOrderDesk::menuFromSettings()
     QStringList settings = WebTestFolder::defaultSettings();
     settings.replace(settings.indexOf("TP1=2,50"), "TP1=2,80");
     m_folder->writeSettings(settings);
-    QCOMPARE(m_desk->menu().find(1)->priceUnits, 28000);
-    QVERIFY(m_desk->menu().fingerprint() != before);
+    QCOMPARE(m_desk->menu()->find(1)->priceUnits, 28000);
+    QVERIFY(m_desk->menu()->fingerprint() != before);
 }
 
 void TestOrderDesk::orderFileBytes()
 {
     const QByteArray body =
-        "k=abc&karte=" + m_desk->menu().fingerprint().toLatin1() + "&a1=2&a2=0&a19=1&a20=3&platz=" +
+        "k=abc&karte=" + m_desk->menu()->fingerprint().toLatin1() +
+        "&a1=2&a2=0&a19=1&a20=3&platz=" +
         QByteArray("J\xC3\xBCrgen \xE2\x80\x93\tTisch 4 \xF0\x9F\x8D\xBA").toPercentEncoding();
     const auto result = place(body);
     QCOMPARE(result.kind, Kind::Accepted);
@@ -161,7 +162,7 @@ void TestOrderDesk::badOrdersWriteNothing_data()
     QTest::newRow("leading zero slot") << "a01=1" + place << OrderProblem::UnknownArticle;
     QTest::newRow("unknown field") << "a1=1&admin=1" + place << OrderProblem::Malformed;
     QTest::newRow("repeated field") << "a1=1&a1=5" + place << OrderProblem::Malformed;
-    QTest::newRow("bad escape") << "a1=1&platz=%G0" << OrderProblem::Malformed;
+    QTest::newRow("bad escape") << QByteArray("a1=1&platz=%G0") << OrderProblem::Malformed;
     QTest::newRow("bad token") << "a1=1&k=%3Cscript%3E" + place << OrderProblem::Malformed;
     QTest::newRow("missing place") << QByteArray("a1=1") << OrderProblem::PlaceMissing;
     QTest::newRow("blank place") << QByteArray("a1=1&platz=+%09%0D%0A+")
@@ -255,7 +256,7 @@ void TestOrderDesk::refusesWhenTooManyWait()
 
 void TestOrderDesk::pagesEscapeNamesAndGuestText()
 {
-    const WebMenu menu = m_desk->menu();
+    const WebMenu menu = *m_desk->menu();
     const QByteArray page =
         OrderPages::orderPage(menu, "tok", "<b>Hinweis</b>", "\"><script>").html;
     QVERIFY(page.contains("Pommes &lt;rot&gt; &amp; &quot;weiß&quot;"));
@@ -282,7 +283,7 @@ void TestOrderDesk::randomFormsNeverCrash()
         "a1=",  "a2=", "a19=",   "a20=", "a36=",   "platz=", "k=",  "&",        "=",
         "%",    "%2",  "%C3",    "+",    "1",      "99",     "100", "-",        "\x00",
         "\xff", "%00", "%0D%0A", "abc",  "karte=", "a",      "&&",  "%E2%80%AE"};
-    const WebMenu menu = m_desk->menu();
+    const WebMenu menu = *m_desk->menu();
     int accepted = 0;
     for (int i = 0; i < 20000; ++i) {
         QByteArray body;

@@ -116,7 +116,8 @@ void TestWebServerHttp::badRequests_data()
     QTest::newRow("static folder listing") << get("/static/") << 404;
     QTest::newRow("order folder") << get("/Bestellungen/") << 404;
     QTest::newRow("the program itself") << get("/Webserver.exe") << 404;
-    QTest::newRow("10,000-character name") << post("a1=1&platz=" + QByteArray(10000, 'x')) << 400;
+    QTest::newRow("10,000-character name") << post("a1=1&platz=" + QByteArray(10000, 'x')) << 413;
+    QTest::newRow("200-character name") << post("a1=1&platz=" + QByteArray(200, 'x')) << 400;
     QTest::newRow("quantity 0") << post("a1=0" + place) << 400;
     QTest::newRow("quantity -1") << post("a1=-1" + place) << 400;
     QTest::newRow("quantity 1000") << post("a1=1000" + place) << 400;
@@ -249,7 +250,7 @@ void TestWebServerHttp::portInUseIsToldInGerman()
     WebServerProcess second;
     QVERIFY(!second.start({QStringLiteral("/Root=\"%1\"").arg(m_folder->root()),
                            "/Bind=\"127.0.0.1\"", QStringLiteral("/Port=%1").arg(m_server.port)}));
-    QVERIFY(second.process.waitForFinished(5000));
+    QVERIFY(second.process.state() == QProcess::NotRunning || second.process.waitForFinished(5000));
     QVERIFY(second.process.exitCode() != 0);
     const QString message = QString::fromLocal8Bit(second.process.readAllStandardError());
     QVERIFY2(message.contains(QStringLiteral("Port %1").arg(m_server.port)) &&
