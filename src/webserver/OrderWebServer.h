@@ -17,11 +17,13 @@
 class OrderWebServer : public httplib::Server
 {
 public:
-    static constexpr std::size_t kThreads = 64;
+    // Phones keep idle connections open for a while; each holds a thread until its
+    // keep-alive time ends, so the pool is generous and that time short.
+    static constexpr std::size_t kThreads = 128;
     static constexpr std::size_t kMaxHeaders = 48;
     static constexpr std::size_t kMaxBodyBytes = 8 * 1024;
     static constexpr std::size_t kRequestsPerConnection = 100;
-    static constexpr time_t kKeepAliveSeconds = 5;
+    static constexpr time_t kKeepAliveSeconds = 2;
 
     OrderWebServer(OrderDesk& desk, const QString& root,
                    GuardedSocketStream::Limits limits = GuardedSocketStream::Limits());
