@@ -31,12 +31,27 @@ mkdir -p "$folder/Webservice" "$folder/Bestellungen"
 server=$!
 sleep 1
 
+# CPU time the server spent (user + system, in clock ticks), to tell its own cost from
+# waiting for a busy machine.
+cpu() { awk '{print $14 + $15}' "/proc/$server/stat"; }
+per_request() { # ticks-before wrk-output
+  local ticks=$(($(cpu) - $1)) requests
+  requests=$(echo "$2" | sed -n 's/^ *\([0-9]*\) requests in.*/\1/p')
+  awk -v t="$ticks" -v r="$requests" -v hz="$(getconf CLK_TCK)" \
+    'BEGIN { printf "server CPU: %.3f ms per request\n", t * 1000 / hz / r }'
+}
+
 echo "== Ordering page: GET /, 50 connections, ${seconds}s"
-wrk -t2 -c50 -d"${seconds}s" --latency "http://127.0.0.1:$port/"
+before=$(cpu)
+out=$(wrk -t2 -c50 -d"${seconds}s" --latency "http://127.0.0.1:$port/")
+echo "$out"
+per_request "$before" "$out"
 
 echo "== Sending orders: POST /bestellen, 50 connections, ${seconds}s"
+before=$(cpu)
 out=$(wrk -t2 -c50 -d"${seconds}s" --latency -s "$here/post-order.lua" "http://127.0.0.1:$port/bestellen")
 echo "$out"
+per_request "$before" "$out"
 sleep 1
 accepted=$(echo "$out" | sed -n 's/^accepted orders: //p')
 files=$(find "$folder/Bestellungen" -name 'Bestellung-*.txt' | wc -l)

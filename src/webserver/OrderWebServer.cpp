@@ -114,6 +114,11 @@ OrderWebServer::CachedPage OrderWebServer::orderPageFor(const std::shared_ptr<co
     return m_page;
 }
 
+void OrderWebServer::widenBacklog()
+{
+    ::listen(svr_sock_, kListenBacklog);
+}
+
 void OrderWebServer::showOrderPage(const httplib::Request&, httplib::Response& response)
 {
     const CachedPage page = orderPageFor(m_desk.menu());

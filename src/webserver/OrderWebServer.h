@@ -25,8 +25,14 @@ public:
     static constexpr std::size_t kRequestsPerConnection = 100;
     static constexpr time_t kKeepAliveSeconds = 2;
 
+    static constexpr int kListenBacklog = 256;
+
     OrderWebServer(OrderDesk& desk, const QString& root,
                    GuardedSocketStream::Limits limits = GuardedSocketStream::Limits());
+
+    // After binding: the library listens with a backlog of 5, too few when many phones
+    // connect at once (the rest would wait a second for their connection to be retried).
+    void widenBacklog();
 
 private:
     bool process_and_close_socket(socket_t sock) override;

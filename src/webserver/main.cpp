@@ -71,6 +71,7 @@ int main(int argc, char* argv[])
         tell(stderr, bindFailure(options, errno));
         return 3;
     }
+    server.widenBacklog();
     tell(stdout, QStringLiteral("Webserver bereit: http://%1:%2/ (Bestellungen nach %3)")
                      .arg(options.bindAddress)
                      .arg(port)
