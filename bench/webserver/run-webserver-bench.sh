@@ -54,10 +54,11 @@ echo "$out"
 per_request "$before" "$out"
 sleep 1
 accepted=$(echo "$out" | sed -n 's/^accepted orders: //p')
+all_orders() { find "$folder/Bestellungen" -name 'Bestellung-*.txt' -exec cat {} + | tr -d '\r'; }
 files=$(find "$folder/Bestellungen" -name 'Bestellung-*.txt' | wc -l)
-distinct=$(cat "$folder"/Bestellungen/Bestellung-*.txt | tr -d '\r' | grep -c '^Tisch/Name: ' || true)
-unique=$(cat "$folder"/Bestellungen/Bestellung-*.txt | tr -d '\r' | grep '^Tisch/Name: ' | sort -u | wc -l)
-whole=$(cat "$folder"/Bestellungen/Bestellung-*.txt | tr -d '\r' | grep -c '^Summe: 7,50 ' || true)
+distinct=$(all_orders | grep -c '^Tisch/Name: ' || true)
+unique=$(all_orders | grep '^Tisch/Name: ' | sort -u | wc -l)
+whole=$(all_orders | grep -c '^Summe: 7,50 ' || true)
 echo "== Order files: $files, whole: $whole, guests named: $distinct, distinct: $unique, accepted answers: $accepted"
 # Orders still in flight when wrk stopped may be written without their answer counted.
 if [ "$unique" -ne "$files" ] || [ "$whole" -ne "$files" ] || [ "$files" -lt "$accepted" ] ||
