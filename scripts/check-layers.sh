@@ -15,6 +15,7 @@ declare -A allowed=(
   [printing]="platform settings sale printing"
   [checkout]="platform settings sale printing checkout"
   [web]="platform settings sale printing web"
+  [webserver]="platform settings sale web webserver"
   [dialogs]="platform settings sale printing checkout web dialogs"
   [app]="platform settings sale printing checkout web dialogs app"
   [.]="platform settings sale printing checkout web dialogs app"

@@ -11,6 +11,7 @@ packages=(
   # German on-screen keyboard for the touch screen (QT_IM_MODULE=qtvirtualkeyboard, see README)
   qt6-virtualkeyboard-plugin qml6-module-qtquick qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtqml-workerscript
+  libcpp-httplib-dev chromium chromium-driver wrk
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,150 @@
+#include "webserver/OrderDesk.h"
+
+#include "platform/Files.h"
+#include "settings/SettingsFile.h"
+#include "web/OrderFolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <optional>
+#include <sys/stat.h>
+
+OrderDesk::OrderDesk(Config config)
+    : m_config(std::move(config)), m_numbers(QDir(m_config.orderFolder).filePath(kCounterFile)),
+      m_rateLimit(m_config.ordersPerMinute)
+{
+}
+
+std::shared_ptr<const WebMenu> OrderDesk::menu()
+{
+    FileStamp stamp;
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(m_config.settingsFile).constData(), &info) == 0) {
+        stamp = {true, qint64(info.st_ino), qint64(info.st_size),
+                 qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+                 qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+    }
+    const std::lock_guard lock(m_menuMutex);
+    if (!m_menu || !(stamp == m_menuStamp)) {
+        const auto settings = SettingsFile::load(m_config.settingsFile);
+        m_menu = std::make_shared<const WebMenu>(settings ? WebMenu::fromSettings(*settings)
+                                                          : WebMenu());
+        m_menuStamp = stamp;
+    }
+    return m_menu;
+}
+
+OrderDesk::Result OrderDesk::place(QByteArrayView formBody, const QString& client,
+                                   const QDateTime& now, std::int64_t nowMs)
+{
+    Result refused;
+    const auto fields = FormDecoding::decode(formBody, OrderForm::kMaxFields);
+    if (!fields) {
+        refused.problem = OrderProblem::Malformed;
+        return refused;
+    }
+    const std::shared_ptr<const WebMenu> current = this->menu();
+    const WebMenu& menu = *current;
+    if (menu.isEmpty()) {
+        refused.kind = Result::Kind::NoMenu;
+        return refused;
+    }
+    const OrderForm form = OrderForm::check(*fields, menu);
+    if (form.problem != OrderProblem::None) {
+        refused.problem = form.problem;
+        refused.place = form.place;
+        return refused;
+    }
+    if (form.token.isEmpty())
+        return placeChecked(form, menu, client, now, nowMs);
+
+    // The same page sent twice (a double tap, a reload of the confirmation) is one order:
+    // the second request gets the first one's answer.
+    std::promise<Result> promise;
+    std::optional<std::shared_future<Result>> earlier;
+    {
+        const std::lock_guard lock(m_tokensMutex);
+        const auto known = m_tokens.constFind(form.token);
+        if (known != m_tokens.constEnd()) {
+            earlier = *known;
+        } else {
+            m_tokens.insert(form.token, promise.get_future().share());
+            m_tokenOrder.push_back(form.token);
+            if (m_tokenOrder.size() > kRememberedTokens) {
+                m_tokens.remove(m_tokenOrder.front());
+                m_tokenOrder.pop_front();
+            }
+        }
+    }
+    if (earlier)
+        return earlier->get();
+    const Result result = placeChecked(form, menu, client, now, nowMs);
+    promise.set_value(result);
+    if (result.kind != Result::Kind::Accepted) {
+        // Not taken: the guest may correct and send the same page again.
+        const std::lock_guard lock(m_tokensMutex);
+        m_tokens.remove(form.token);
+    }
+    return result;
+}
+
+OrderDesk::Result OrderDesk::placeChecked(const OrderForm& form, const WebMenu& menu,
+                                          const QString& client, const QDateTime& now,
+                                          std::int64_t nowMs)
+{
+    Result result;
+    result.place = form.place;
+    if (!m_rateLimit.allow(client, nowMs)) {
+        result.kind = Result::Kind::RateLimited;
+        return result;
+    }
+    if (tooManyWaiting(nowMs)) {
+        result.kind = Result::Kind::TooManyWaiting;
+        return result;
+    }
+    if (!Files::folderExists(m_config.orderFolder))
+        Files::createFolder(m_config.orderFolder);
+    // A number whose file is still waiting (a counter file lost or put back) is skipped.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const auto number = m_numbers.next();
+        if (!number)
+            break;
+        OrderTicket ticket = OrderTicket::of(form, menu, *number, now);
+        if (OrderFolder::writeOrder(m_config.orderFolder, ticket.fileName(), ticket.fileBytes())) {
+            countWritten();
+            result.kind = Result::Kind::Accepted;
+            result.ticket = std::move(ticket);
+            return result;
+        }
+        if (!Files::fileExists(QDir(m_config.orderFolder).filePath(ticket.fileName())))
+            break;
+    }
+    result.kind = Result::Kind::WriteFailed;
+    return result;
+}
+
+bool OrderDesk::tooManyWaiting(std::int64_t nowMs)
+{
+    if (m_config.maxWaitingOrders <= 0)
+        return false;
+    const std::lock_guard lock(m_waitingMutex);
+    if (m_lastScanMs < 0 || nowMs - m_lastScanMs >= kWaitingRescanMs) {
+        int waiting = 0;
+        QDirIterator it(m_config.orderFolder, QDir::Files | QDir::Hidden);
+        while (it.hasNext())
+            if (OrderFolder::isOrderFileName(it.nextFileInfo().fileName()))
+                ++waiting;
+        m_waiting = waiting;
+        m_lastScanMs = nowMs;
+    }
+    return m_waiting >= m_config.maxWaitingOrders;
+}
+
+void OrderDesk::countWritten()
+{
+    const std::lock_guard lock(m_waitingMutex);
+    ++m_waiting;
+}

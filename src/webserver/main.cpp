@@ -1,0 +1,80 @@
+// The register's web server program: guests order from their phones, each order becomes
+// a file in the register's folder "Bestellungen", which the register prints at the bar.
+#include "settings/SettingsFile.h"
+#include "web/OrderFolder.h"
+#include "webserver/OrderWebServer.h"
+#include "webserver/WebServerOptions.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void tell(FILE* stream, const QString& text)
+{
+    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stream);
+}
+
+QString bindFailure(const WebServerOptions& options, int error)
+{
+    const QString where =
+        QStringLiteral("Der Webserver kann Port %1 an der Adresse %2 nicht öffnen: ")
+            .arg(options.port)
+            .arg(options.bindAddress);
+    if (error == EADDRINUSE)
+        return where + QStringLiteral("Der Port ist schon belegt (läuft der Webserver schon, "
+                                      "oder ein anderes Programm?).");
+    if (error == EACCES)
+        return where + QStringLiteral("Ports unter 1024 darf nur ein Administrator öffnen. "
+                                      "Bitte einen Port ab 1024 wählen (/Port=8080) oder dem "
+                                      "Programm das Recht geben (setcap "
+                                      "cap_net_bind_service=+ep).");
+    if (error == EADDRNOTAVAIL || error == 0)
+        return where + QStringLiteral("Diese Adresse gibt es auf diesem Rechner nicht.");
+    return where + QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const WebServerOptions options = WebServerOptions::parse(
+        QCoreApplication::arguments().mid(1), QCoreApplication::applicationDirPath());
+    if (!options.error.isEmpty()) {
+        tell(stderr, options.error);
+        return 2;
+    }
+    for (const QString& ignored : options.ignoredSwitches)
+        tell(stderr, QStringLiteral("Unbekannte Angabe übergangen: %1").arg(ignored));
+
+    const ProgramInfo program = ProgramInfo::forFolder(options.programFolder());
+    OrderDesk desk({SettingsFile(program).IniPath(), OrderFolder::path(program),
+                    options.ordersPerMinute, options.maxWaitingOrders});
+    if (!QFileInfo::exists(SettingsFile(program).IniPath()))
+        tell(stderr, QStringLiteral("Hinweis: Keine Einstellungsdatei der Kasse unter %1 – "
+                                    "die Bestellseite bleibt leer, bis es sie gibt.")
+                         .arg(SettingsFile(program).IniPath()));
+
+    OrderWebServer server(desk, options.root);
+    errno = 0;
+    int port = options.port;
+    const std::string address = options.bindAddress.toStdString();
+    const bool bound = port == 0 ? (port = server.bind_to_any_port(address)) > 0
+                                 : server.bind_to_port(address, port);
+    if (!bound) {
+        tell(stderr, bindFailure(options, errno));
+        return 3;
+    }
+    server.widenBacklog();
+    tell(stdout, QStringLiteral("Webserver bereit: http://%1:%2/ (Bestellungen nach %3)")
+                     .arg(options.bindAddress)
+                     .arg(port)
+                     .arg(OrderFolder::path(program)));
+    return server.listen_after_bind() ? 0 : 4;
+}
