@@ -10,6 +10,7 @@
 #include "platform/UserPrompts.h"
 #include "platform/WindowHelpers.h"
 #include "platform/WindowPlacement.h"
+#include "settings/ButtonColors.h"
 #include "settings/FirstRunSettings.h"
 #include "settings/IniWriteError.h"
 #include "settings/LoadSettings.h"
@@ -426,7 +427,7 @@ void Form1::Ende_Click()
     for (int slot = 1; slot <= ArticleTable::kSlots; ++slot)
         colors[slot - 1] = articleKey(slot)->backColor();
     try {
-        Startup::storeButtonColors(m_settingsFile, colors);
+        ButtonColors::store(m_settingsFile, colors);
     } catch (const IniWriteError& e) {
         tellCashier(e.germanMessage() +
                     QStringLiteral("\n\nDie Tastenfarben gehen verloren; Verk\u00E4ufe und "

@@ -5,8 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <array>
-#include <cstdint>
 
 // The start-up and shutdown steps that need no window.
 namespace Startup {
@@ -16,10 +14,6 @@ QStringList createWorkingFolders(const ProgramInfo& program);
 
 // "TOVI-Kasse by Wendrich  V1.0.0"
 QString windowCaption(const ProgramInfo& program);
-
-// Stores TC1..TC36 (decimal colour numbers) and WCol1..WCol36 ("#RRGGBB") in one atomic
-// write. Throws IniWriteError.
-void storeButtonColors(SettingsFile& settings, const std::array<std::uint32_t, 36>& colors);
 
 // The command that ends the external web server: on Windows taskkill, elsewhere pkill
 // on the program name without ".exe". Started without a shell.
