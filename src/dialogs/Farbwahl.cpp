@@ -41,13 +41,6 @@ TwipRect tilePlace(int j)
             kTileHeight};
 }
 
-// The caption stays readable on dark colours.
-std::uint32_t textColorOn(std::uint32_t back)
-{
-    return ColorNumber::toColor(back).lightness() < 110 ? ColorNumber::rgb(255, 255, 255)
-                                                        : ColorNumber::rgb(0, 0, 0);
-}
-
 } // namespace
 
 Farbwahl::Farbwahl(const ButtonColors::KeyColors& keyColors, const QString& pageName1,
@@ -76,7 +69,7 @@ void Farbwahl::createControls()
         m_frames[page] = frame;
         for (int j = 0; j < kTilesPerFrame; ++j) {
             const int i = page * kTilesPerFrame + j;
-            auto* tile = new ColorTile(ColorNumber::kButtonFace, ColorNumber::rgb(0, 0, 0), frame);
+            auto* tile = new ColorTile(ColorNumber::kButtonFace, frame);
             tile->setObjectName(QStringLiteral("TACE%1").arg(i));
             tile->setText(QStringLiteral("Taste %1").arg(j + 1));
             tile->setGeometry(WindowHelpers::pixels(tilePlace(j)));
@@ -96,19 +89,13 @@ void Farbwahl::createControls()
     m_schliessen = findChild<QPushButton*>(QStringLiteral("Schliessen"));
 }
 
-void Farbwahl::paintTile(int index, std::uint32_t color)
-{
-    m_tiles[index]->setBackColor(color);
-    m_tiles[index]->setForeColor(textColorOn(color));
-}
-
 void Farbwahl::Form_Load()
 {
     WindowPlacement::centreOnScreen(*this, parentWidget());
     for (int page = 0; page < 2; ++page)
         m_frames[page]->setTitle(m_pageNames[page]);
     for (int i = 0; i < int(m_tiles.size()); ++i) {
-        paintTile(i, m_keyColors[i]);
+        m_tiles[i]->setBackColor(m_keyColors[i]);
         m_tiles[i]->setChecked(false);
     }
 }
@@ -121,7 +108,7 @@ void Farbwahl::Command1_Click()
         return;
     for (int i = 0; i < int(m_tiles.size()); ++i) {
         if (m_tiles[i]->isChecked())
-            paintTile(i, *chosen);
+            m_tiles[i]->setBackColor(*chosen);
     }
     for (ColorTile* tile : m_tiles)
         tile->setChecked(false);

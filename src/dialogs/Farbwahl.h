@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/Colored.h"
+#include "dialogs/ColorTile.h"
 #include "settings/ButtonColors.h"
 
-#include <QCheckBox>
 #include <QDialog>
 #include <QString>
 #include <array>
@@ -13,9 +12,6 @@ class QGroupBox;
 class QPushButton;
 class SettingsFile;
 class UserPrompts;
-
-// A tile of the colour dialog: a check box painted in the colour it stands for.
-using ColorTile = Colored<QCheckBox>;
 
 // "Tastenfarben auswählen": one tile per article key, in two frames captioned with the
 // page names. The operator ticks tiles, picks a colour, and the ticked tiles take it.
@@ -51,7 +47,6 @@ public:
 
 private:
     void createControls();
-    void paintTile(int index, std::uint32_t color);
 
     ButtonColors::KeyColors m_keyColors;
     std::array<QString, 2> m_pageNames;
