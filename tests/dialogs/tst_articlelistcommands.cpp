@@ -3,9 +3,12 @@
 #include "settings/SettingKeys.h"
 #include "support/WindowFixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QTest>
+#include <QTimer>
 
 // "Artikel speichern" and "Artikel laden" as the settings dialog calls them.
 class TestArticleListCommands : public QObject, public WindowFixture
@@ -19,6 +22,7 @@ private slots:
     void nothingChangesWhenNothingIsLoaded();
     void saveIntoReadOnlyFolderIsTold();
     void filterBecomesTwoGermanQtFilters();
+    void qtSaveDialogAddsNoExtension();
 
 private:
     SettingsFile settingsFile() { return SettingsFile(ProgramInfo::forFolder(m_dir->path())); }
@@ -181,6 +185,32 @@ void TestArticleListCommands::filterBecomesTwoGermanQtFilters()
              QStringLiteral("Textdatei (*.txt);;alle Dateien (*.*)"));
     QCOMPARE(QtUserPrompts::qtFilter(QStringLiteral("Bilder|*.jpg;*.png")),
              QStringLiteral("Bilder (*.jpg *.png)"));
+}
+
+// The one real run of the file dialog: Qt's own, in the list folder, two filters, and a
+// name typed without extension comes back as typed.
+void TestArticleListCommands::qtSaveDialogAddsNoExtension()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("Artikellisten"));
+    QStringList filters;
+    QString shownFolder;
+    bool own = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        own = dialog->testOption(QFileDialog::DontUseNativeDialog);
+        filters = dialog->nameFilters();
+        shownFolder = dialog->directory().absolutePath();
+        dialog->selectFile(QStringLiteral("Sommerfest"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QtUserPrompts prompts;
+    const QString chosen = prompts.saveFileName(nullptr, folder, ArticleListCommands::kFilter);
+    QVERIFY(own);
+    QCOMPARE(filters, (QStringList{"Textdatei (*.txt)", "alle Dateien (*.*)"}));
+    QCOMPARE(shownFolder, QDir(folder).absolutePath());
+    QCOMPARE(chosen, QDir(folder).absoluteFilePath(QStringLiteral("Sommerfest")));
 }
 
 QTEST_MAIN(TestArticleListCommands)
