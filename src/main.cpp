@@ -22,11 +22,16 @@ int main(int argc, char* argv[])
     // Without a printer every document is kept as a PDF file here.
     CupsPagePrinter printer(services.program.pathOf(QStringLiteral("Druckausgabe")), clock);
     CupsRawSpooler spooler;
+    // Web orders print from a worker thread through a printer of their own; a refused
+    // order stays in its folder, so no safety copy is needed.
+    CupsPagePrinter orderPrinter(services.program.pathOf(QStringLiteral("Druckausgabe")), clock);
+    orderPrinter.setKeepsCopiesOfRefused(false);
     services.clock = &clock;
     services.launcher = &launcher;
     services.prompts = &prompts;
     services.printer = &printer;
     services.spooler = &spooler;
+    services.orderPrinter = &orderPrinter;
     services.exitProgram = [] { QCoreApplication::exit(0); };
 
     Form1 window(services);

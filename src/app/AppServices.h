@@ -21,6 +21,9 @@ struct AppServices
     // The receipt printer: documents and raw jobs (the drawer kick).
     PagePrinter* printer = nullptr;
     RawSpooler* spooler = nullptr;
+    // A printer of the order inbox's own: it prints web orders on a worker thread, so it
+    // must not be the one above. Without it no web orders are printed.
+    PagePrinter* orderPrinter = nullptr;
     // Ends the program at once; tests record the call instead.
     std::function<void()> exitProgram;
 };

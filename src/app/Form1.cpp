@@ -5,7 +5,6 @@
 #include "app/Startup.h"
 #include "dialogs/Kassieren.h"
 #include "platform/ColorNumber.h"
-#include "platform/ProcessLauncher.h"
 #include "platform/Twips.h"
 #include "platform/UserPrompts.h"
 #include "platform/WindowHelpers.h"
@@ -42,7 +41,8 @@ QString literalCaption(QString text)
 Form1::Form1(AppServices services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)), m_settingsFile(m_services.program),
       m_ui(this),
-      m_cashier(this, m_services, m_settingsFile, m_settings, [this] { return m_receiptPicture; })
+      m_cashier(this, m_services, m_settingsFile, m_settings, [this] { return m_receiptPicture; }),
+      m_orderInbox(this, m_services), m_webServer(this, m_services)
 {
     setObjectName(QStringLiteral("Form1"));
     connectControls();
@@ -106,7 +106,8 @@ void Form1::Form_Load()
     RefreshArticleButtons();
     ArrangeControls();
     ApplyButtonColors();
-    // The splash window and the web server start here.
+    // The splash window starts here.
+    m_webServer.StartWebServer(m_settingsFile, m_settings.webServerStart);
     paintSwitchButtons();
     m_ui.pageButtons[1]->setBackColor(C::kSilver);
     m_ui.pageButtons[0]->setBackColor(C::kYellow);
@@ -414,7 +415,10 @@ void Form1::ButtBeleg_Click()
     paintSwitchButtons();
 }
 
-void Form1::BestTimer1_Timer() {}
+void Form1::BestTimer1_Timer()
+{
+    m_orderInbox.tick(m_receiptPicture, m_settings.voucher.rollWidth);
+}
 
 // --- Shutdown ---
 
@@ -433,9 +437,7 @@ void Form1::Ende_Click()
                     QStringLiteral("\n\nDie Tastenfarben gehen verloren; Verk\u00E4ufe und "
                                    "Z\u00E4hler sind davon nicht betroffen."));
     }
-    if (m_services.launcher)
-        m_services.launcher->start(Startup::webServerStopCommand(),
-                                   ProcessLauncher::WindowStyle::MinimizedWithFocus);
+    m_webServer.stop();
     if (m_services.exitProgram)
         m_services.exitProgram();
 }

@@ -3,6 +3,8 @@
 #include "app/AppServices.h"
 #include "app/CheckoutCashier.h"
 #include "app/Form1Controls.h"
+#include "app/OrderInboxCashier.h"
+#include "app/WebServerControl.h"
 #include "sale/OpenOrder.h"
 #include "settings/MainSettings.h"
 #include "settings/SettingsFile.h"
@@ -80,6 +82,7 @@ public:
     bool receiptSwitch() const { return m_receiptSwitch; }
     bool changeSwitch() const { return m_changeSwitch; }
     const SalesLedger& ledger() const { return m_cashier.ledger(); }
+    const OrderInboxCashier& orderInbox() const { return m_orderInbox; }
 
     ColorButton* articleKey(int slot) const { return m_ui.keys.at(slot - 1); }
     ColorField* quantityField(int slot) const { return m_ui.quantities.at(slot - 1); }
@@ -137,4 +140,6 @@ private:
     std::array<bool, ArticleTable::kSlots> m_highlighted{};
     QImage m_receiptPicture;
     CheckoutCashier m_cashier;
+    OrderInboxCashier m_orderInbox;
+    WebServerControl m_webServer;
 };

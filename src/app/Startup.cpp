@@ -21,13 +21,4 @@ QString windowCaption(const ProgramInfo& program)
     return QStringLiteral("TOVI-Kasse by Wendrich ") + QStringLiteral(" V") + program.versionText();
 }
 
-QString webServerStopCommand()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("taskkill /f /im Webserver.exe");
-#else
-    return QStringLiteral("pkill -x Webserver");
-#endif
-}
-
 } // namespace Startup

@@ -15,8 +15,4 @@ QStringList createWorkingFolders(const ProgramInfo& program);
 // "TOVI-Kasse by Wendrich  V1.0.0"
 QString windowCaption(const ProgramInfo& program);
 
-// The command that ends the external web server: on Windows taskkill, elsewhere pkill
-// on the program name without ".exe". Started without a shell.
-QString webServerStopCommand();
-
 } // namespace Startup

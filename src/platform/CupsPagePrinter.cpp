@@ -46,6 +46,8 @@ PrintJobState CupsPagePrinter::jobState(int jobId) const
 PrintJobResult CupsPagePrinter::keepCopy(PrintJobResult result, const QByteArray& pdf,
                                          const QString& documentName) const
 {
+    if (!m_keepCopies)
+        return result;
     QString saveError;
     if (const auto path = m_pdfFolder.save(pdf, documentName, &saveError)) {
         result.pdfPath = *path;

@@ -24,6 +24,10 @@ public:
     QString deviceName() const override;
     PrintJobState jobState(int jobId) const override;
 
+    // Off: a document the printer refuses is not copied into the PDF folder (for callers
+    // that keep what they print until it was accepted).
+    void setKeepsCopiesOfRefused(bool keep) { m_keepCopies = keep; }
+
     // Where documents go without a printer.
     const QString& pdfFolder() const { return m_pdfFolder.path(); }
 
@@ -48,4 +52,5 @@ private:
     mutable std::optional<CupsClient::LookupResult> m_printer;
     mutable QDeadlineTimer m_printerReusableUntil;
     mutable bool m_documentHasPrinter = false;
+    bool m_keepCopies = true;
 };

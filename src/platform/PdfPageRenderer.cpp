@@ -22,14 +22,15 @@ double dots(double mm)
 }
 
 // The receipt picture is the same on every voucher; scaling a large photo takes longer
-// than the rest of the voucher, so the last scaled picture is kept.
+// than the rest of the voucher, so the last scaled picture is kept, one per thread (web
+// orders are rendered on a thread of their own).
 QImage scaledForPrint(const QImage& image, const QSize& size)
 {
     if (image.width() <= size.width() && image.height() <= size.height())
         return image;
-    static qint64 lastKey = 0;
-    static QSize lastSize;
-    static QImage lastScaled;
+    static thread_local qint64 lastKey = 0;
+    static thread_local QSize lastSize;
+    static thread_local QImage lastScaled;
     if (image.cacheKey() != lastKey || size != lastSize) {
         lastScaled = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         lastKey = image.cacheKey();

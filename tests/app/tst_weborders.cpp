@@ -1,0 +1,249 @@
+#include "app/Form1.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/RecordingPagePrinter.h"
+#include "platform/UserPrompts.h"
+#include "settings/SettingKeys.h"
+#include "support/WindowFixture.h"
+#include "web/OrderFolder.h"
+#include "web/OrderInbox.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+#include <unistd.h>
+
+namespace {
+// Message boxes that stay open while something happens, as a real one does while the
+// cashier reads it: `whileOpen` runs inside the next warning.
+class OpenMessagePrompts final : public UserPrompts
+{
+public:
+    explicit OpenMessagePrompts(RecordingUserPrompts& r) : recorded(r) {}
+    void inform(QWidget* p, const QString& t, const QString& x) override
+    {
+        recorded.inform(p, t, x);
+    }
+    void warn(QWidget* p, const QString& t, const QString& x) override
+    {
+        recorded.warn(p, t, x);
+        // Once: the next warning is an ordinary one.
+        const std::function<void()> now = std::exchange(whileOpen, nullptr);
+        if (now)
+            now();
+    }
+    bool askYesNo(QWidget* p, const QString& t, const QString& x) override
+    {
+        return recorded.askYesNo(p, t, x);
+    }
+    void notice(QWidget* p, const QString& t, const QString& x) override
+    {
+        recorded.notice(p, t, x);
+    }
+    bool askYesNoPlain(QWidget* p, const QString& t, const QString& x) override
+    {
+        return recorded.askYesNoPlain(p, t, x);
+    }
+    QString input(QWidget* p, const QString& t, const QString& x, const QString& s) override
+    {
+        return recorded.input(p, t, x, s);
+    }
+    QString openFileName(QWidget* p, const QString& f, const QString& x) override
+    {
+        return recorded.openFileName(p, f, x);
+    }
+    QString saveFileName(QWidget* p, const QString& f, const QString& x) override
+    {
+        return recorded.saveFileName(p, f, x);
+    }
+    int showModal(QDialog& d) override { return recorded.showModal(d); }
+    std::optional<std::uint32_t> chooseColor(QWidget* p, std::uint32_t c) override
+    {
+        return recorded.chooseColor(p, c);
+    }
+
+    RecordingUserPrompts& recorded;
+    std::function<void()> whileOpen;
+};
+
+const PrintJobResult kRefused{false, 0, {}, QStringLiteral("Der Drucker nimmt keine Aufträge an.")};
+} // namespace
+
+// The main window's web ordering: the web server started and stopped, orders printed by
+// BestTimer1, the cashier told about problems once.
+class TestWebOrders : public QObject, private WindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void webServerStartAndStop_data();
+    void webServerStartAndStop();
+    void ordersPrintWhileADialogIsOpen();
+    void problemsAreToldOnceAndNeverPileUp();
+
+private:
+    std::unique_ptr<Form1> makeWindow(UserPrompts* prompts = nullptr);
+    void dropOrder(const QString& name, const QByteArray& bytes);
+    void waitForTick(Form1& window);
+    QString orders() const { return m_dir->filePath(QStringLiteral("Bestellungen")); }
+
+    RecordingPagePrinter m_orderPrinter;
+};
+
+void TestWebOrders::init()
+{
+    resetFixture();
+    m_orderPrinter = RecordingPagePrinter();
+}
+
+std::unique_ptr<Form1> TestWebOrders::makeWindow(UserPrompts* prompts)
+{
+    AppServices s = services();
+    s.orderPrinter = &m_orderPrinter;
+    if (prompts)
+        s.prompts = prompts;
+    auto window = std::make_unique<Form1>(s);
+    window->Form_Load();
+    return window;
+}
+
+void TestWebOrders::dropOrder(const QString& name, const QByteArray& bytes)
+{
+    QVERIFY(OrderFolder::writeOrder(orders(), name, bytes));
+}
+
+void TestWebOrders::waitForTick(Form1& window)
+{
+    window.BestTimer1_Timer();
+    QTRY_VERIFY(!window.orderInbox().busy());
+}
+
+void TestWebOrders::webServerStartAndStop_data()
+{
+    QTest::addColumn<QString>("wsStart");
+    QTest::addColumn<QString>("wsParm");
+    QTest::addColumn<bool>("programStarts");
+    QTest::addColumn<bool>("keepsRunning");
+    QTest::addColumn<QString>("started"); // empty: nothing started
+    QTest::addColumn<QString>("told");    // empty: nothing told
+
+    const QString program = QStringLiteral("%1/Webservice/Webserver.exe");
+    const QString form1 = program + QStringLiteral(" /Root=%1/Webservice /Start /Minimized "
+                                                   "/Bind=0.0.0.0 /NoConfirm=true /Port=80");
+    QTest::newRow("WSStart 0: nothing started") << "0"
+                                                << "1" << true << true << ""
+                                                << "";
+    QTest::newRow("form 1 started") << "1"
+                                    << "1" << true << true << form1 << "";
+    QTest::newRow("program cannot be started")
+        << "1"
+        << "1" << false << true << form1 << "konnte nicht gestartet werden";
+    QTest::newRow("ends right after the start (port taken)")
+        << "1"
+        << "1" << true << false << form1 << "gleich nach dem Start wieder beendet";
+    QTest::newRow("WSParm 3: no command") << "1"
+                                          << "3" << true << true << ""
+                                          << "WSParm";
+}
+
+void TestWebOrders::webServerStartAndStop()
+{
+    QFETCH(QString, wsStart);
+    QFETCH(QString, wsParm);
+    QFETCH(bool, programStarts);
+    QFETCH(bool, keepsRunning);
+    QFETCH(QString, started);
+    QFETCH(QString, told);
+    writeSettings({{SettingKeys::kGeneral, SettingKeys::kWebServerStart, wsStart},
+                   {SettingKeys::kGeneral, SettingKeys::kWebServerForm, wsParm}});
+    m_launcher.programsStart = programStarts;
+    m_launcher.programsKeepRunning = keepsRunning;
+    auto window = makeWindow();
+    QStringList calls;
+    for (const auto& call : m_launcher.calls)
+        calls << call.commandLine;
+    const QString folder = ProgramInfo::forFolder(m_dir->path()).folder;
+    QCOMPARE(calls, started.isEmpty() ? QStringList{} : QStringList{started.arg(folder)});
+    if (!started.isEmpty())
+        QCOMPARE(m_launcher.calls[0].style, ProcessLauncher::WindowStyle::MinimizedWithFocus);
+    // Told after start-up, once the window shows; a server that ends, once it has ended.
+    QVERIFY(m_prompts.shown.empty());
+    if (!told.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(!m_prompts.shown.empty(), WebServerControl::kSettleMs + 2000);
+    else
+        QTest::qWait(50);
+    QCOMPARE(m_prompts.count(QStringLiteral("warn")), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty())
+        QVERIFY2(m_prompts.texts().contains(told), qPrintable(m_prompts.texts()));
+
+    // Every exit ends the web server: only processes of exactly that name and this user.
+    m_launcher.calls.clear();
+    window->Ende_Click();
+    QCOMPARE(m_launcher.calls.size(), size_t(1));
+    QCOMPARE(m_launcher.calls[0].commandLine,
+             QStringLiteral("pkill -x -U %1 Webserver.exe").arg(::getuid()));
+}
+
+// BestTimer1 keeps ticking under a modal dialog, and orders come out meanwhile, also
+// with WSStart 0.
+void TestWebOrders::ordersPrintWhileADialogIsOpen()
+{
+    auto window = makeWindow();
+    QCOMPARE(window->orderInboxTimer()->interval(), 3000);
+    QVERIFY(window->orderInboxTimer()->isActive());
+    dropOrder(QStringLiteral("tisch4.txt"), "2 x Bier\r\n");
+    QDialog dialog(window.get());
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, &dialog, [&] {
+        if (!m_orderPrinter.documents().empty() && !window->orderInbox().busy())
+            dialog.accept();
+    });
+    watch.start(50);
+    QTimer::singleShot(10000, &dialog, &QDialog::reject); // no endless wait
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QCOMPARE(m_orderPrinter.documents().size(), size_t(1));
+    QCOMPARE(m_orderPrinter.documents()[0].texts()[0].text, QStringLiteral("2 x Bier"));
+    QVERIFY(QDir(orders()).entryList({"*.txt"}, QDir::Files).isEmpty());
+}
+
+void TestWebOrders::problemsAreToldOnceAndNeverPileUp()
+{
+    OpenMessagePrompts prompts(m_prompts);
+    auto window = makeWindow(&prompts);
+    for (int i = 0; i < 20; ++i)
+        m_orderPrinter.queueResult(kRefused);
+    dropOrder(QStringLiteral("a.txt"), "1 x Bier\r\n");
+    dropOrder(QStringLiteral("b.txt"), "1 x Wurst\r\n");
+    int ticksUnderTheMessage = 0;
+    prompts.whileOpen = [&] {
+        // The timer goes on while the cashier reads: more refusals, and junk arrives.
+        dropOrder(QStringLiteral("c.txt"), QByteArray("\0\0\0", 3));
+        for (; ticksUnderTheMessage < 4; ++ticksUnderTheMessage)
+            waitForTick(*window);
+        QCOMPARE(m_prompts.count(QStringLiteral("warn")), 1);
+    };
+    waitForTick(*window);
+    // The refusal once; the junk set aside, told after the first box was closed.
+    QCOMPARE(ticksUnderTheMessage, 4);
+    QCOMPARE(m_prompts.count(QStringLiteral("warn")), 2);
+    QVERIFY(m_prompts.shown[0].text.contains(QStringLiteral("Der Drucker nimmt keine")));
+    QVERIFY(m_prompts.shown[1].text.contains(QStringLiteral("„c.txt“")));
+    QVERIFY(m_prompts.shown[1].text.contains(OrderInbox::kSetAsideFolder));
+    for (int i = 0; i < 4; ++i)
+        waitForTick(*window);
+    QCOMPARE(m_prompts.count(QStringLiteral("warn")), 2);
+    QCOMPARE(QDir(orders()).entryList({"*.txt"}, QDir::Files), (QStringList{"a.txt", "b.txt"}));
+
+    // The printer takes jobs again: both print, oldest first, and are gone.
+    m_orderPrinter = RecordingPagePrinter();
+    waitForTick(*window);
+    waitForTick(*window);
+    QCOMPARE(m_orderPrinter.documents().size(), size_t(2));
+    QCOMPARE(m_orderPrinter.documents()[0].name, QStringLiteral("Bestellung a.txt"));
+    QVERIFY(QDir(orders()).entryList({"*.txt"}, QDir::Files).isEmpty());
+    QCOMPARE(m_prompts.count(QStringLiteral("warn")), 2);
+}
+
+QTEST_MAIN(TestWebOrders)
+#include "tst_weborders.moc"

@@ -1,0 +1,309 @@
+#include "platform/RecordingPagePrinter.h"
+#include "printing/PrintOrder.h"
+#include "web/OrderInbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// One file of the order folder: its name, its bytes; files are listed oldest first.
+struct OrderFile
+{
+    QByteArray name; // raw bytes of the name, so that names Qt cannot read back are possible
+    QByteArray bytes;
+};
+using Files = std::vector<OrderFile>;
+using Outcome = OrderTick::Outcome;
+
+// Content that makes writeFiles() write a file nobody but root may read.
+const QByteArray kUnreadable("<unreadable>");
+
+const QImage& picture()
+{
+    static const QImage image = [] {
+        QImage i(40, 10, QImage::Format_RGB32);
+        i.fill(Qt::black);
+        return i;
+    }();
+    return image;
+}
+
+// Writes the files with modification times one minute apart, the first the oldest.
+void writeFiles(const QString& folder, const Files& files)
+{
+    const time_t base = 1'700'000'000;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const QByteArray path = QFile::encodeName(folder) + '/' + files[i].name;
+        if (files[i].bytes == "->/etc/passwd") {
+            QVERIFY(::symlink("/etc/passwd", path.constData()) == 0);
+            continue;
+        }
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, files[i].bytes.constData(), size_t(files[i].bytes.size())),
+                 files[i].bytes.size());
+        const struct timespec times[2] = {{base, 0}, {time_t(base + 60 * i), 0}};
+        QVERIFY(::futimens(fd, times) == 0);
+        if (files[i].bytes == kUnreadable)
+            QVERIFY(::fchmod(fd, 0) == 0);
+        ::close(fd);
+    }
+}
+
+QStringList names(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Files)
+Q_DECLARE_METATYPE(std::vector<double>)
+Q_DECLARE_METATYPE(std::vector<Outcome>)
+Q_DECLARE_METATYPE(std::vector<bool>)
+
+class TestOrderInbox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void layout_data();
+    void layout();
+    void inbox_data();
+    void inbox();
+    void leftoverOfACrashIsPrintedAsRepeat_data();
+    void leftoverOfACrashIsPrintedAsRepeat();
+    void randomFilesNeverCrashOrVanish();
+};
+
+void TestOrderInbox::layout_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<std::vector<double>>("tops");
+
+    const QString longLine(300, u'x');
+    QTest::newRow("empty order") << QByteArray() << QStringList{} << std::vector<double>{25};
+    QTest::newRow("three lines") << QByteArray("2 x Bier\r\n1 x Wurst\r\nTisch 4\r\n")
+                                 << QStringList{"2 x Bier", "1 x Wurst", "Tisch 4"}
+                                 << std::vector<double>{22, 27, 32, 40};
+    QTest::newRow("Windows-1252: umlauts and euro")
+        << QByteArray("1 x K\xe4sesp\xe4tzle 8,50 \x80\r\nGr\xfc\xdf Gott\r\n")
+        << QStringList{QStringLiteral("1 x Käsespätzle 8,50 €"), QStringLiteral("Grüß Gott")}
+        << std::vector<double>{22, 27, 35};
+    QTest::newRow("300 characters in one line")
+        << (longLine.toLatin1() + "\r\n") << QStringList{longLine} << std::vector<double>{22, 30};
+    QTest::newRow("LF only, empty line kept, no final break")
+        << QByteArray("a\n\nb") << QStringList{"a", "", "b"} << std::vector<double>{22, 27, 32, 40};
+    QTest::newRow("one empty line")
+        << QByteArray("\r\n") << QStringList{""} << std::vector<double>{22, 30};
+}
+
+void TestOrderInbox::layout()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QFETCH(std::vector<double>, tops);
+    QTemporaryDir dir;
+    writeFiles(dir.path(), {{"order.txt", bytes}});
+    RecordingPagePrinter printer;
+    OrderInbox inbox(dir.path(), printer);
+    const OrderTick tick = inbox.tick(picture(), QStringLiteral("72"));
+    QCOMPARE(tick.outcome, Outcome::Printed);
+    QCOMPARE(printer.documents().size(), size_t(1));
+    const PageDocument& doc = printer.documents().front();
+    QCOMPARE(doc.name, QStringLiteral("Bestellung order.txt"));
+
+    QCOMPARE(doc.pictures().size(), size_t(1));
+    const PagePicture pic = doc.pictures().front();
+    QCOMPARE(QRectF(pic.x, pic.y, pic.width, pic.height), QRectF(0, 0, 72, 15));
+    const std::vector<PageText> texts = doc.texts();
+    QCOMPARE(texts.size(), tops.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const QString expected =
+            i < size_t(lines.size()) ? lines[qsizetype(i)] : QStringLiteral("Ende der Bestellung");
+        QCOMPARE(texts[i].text, expected);
+        QCOMPARE(texts[i].x, 10.0);
+        QCOMPARE(texts[i].y, tops[i]);
+        QCOMPARE(texts[i].fontName, QStringLiteral("Arial"));
+        QCOMPARE(texts[i].fontSize, 12.0);
+        QVERIFY(!texts[i].bold);
+    }
+    QVERIFY(names(dir.path()).isEmpty());
+}
+
+void TestOrderInbox::inbox_data()
+{
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<int>("refusals");
+    QTest::addColumn<std::vector<Outcome>>("outcomes");
+    // Documents handed to the printer, accepted or not.
+    QTest::addColumn<QStringList>("documents");
+    QTest::addColumn<QStringList>("remaining");
+    QTest::addColumn<QStringList>("setAside");
+
+    const QByteArray order("1 x Bier\r\n");
+    QTest::newRow("two files: one per tick, oldest first, then nothing")
+        << Files{{"b.txt", order}, {"a.txt", order}} << 0
+        << std::vector<Outcome>{Outcome::Printed, Outcome::Printed, Outcome::NoOrder}
+        << QStringList{"b.txt", "a.txt"} << QStringList{} << QStringList{};
+    QTest::newRow("only .txt, in any letter case")
+        << Files{{"x.csv", order}, {"y.TXT", order}, {"z.txt.tmp", order}, {"txt", order}} << 0
+        << std::vector<Outcome>{Outcome::Printed, Outcome::NoOrder} << QStringList{"y.TXT"}
+        << QStringList{"txt", "x.csv", "z.txt.tmp"} << QStringList{};
+    QTest::newRow("hidden file never touched")
+        << Files{{".versteckt.txt", order}, {"v.txt", order}} << 0
+        << std::vector<Outcome>{Outcome::Printed, Outcome::NoOrder} << QStringList{"v.txt"}
+        << QStringList{".versteckt.txt"} << QStringList{};
+    QTest::newRow("refused print keeps the file; the next order is tried, then it again")
+        << Files{{"a.txt", order}, {"b.txt", order}} << 2
+        << std::vector<Outcome>{Outcome::Kept, Outcome::Kept, Outcome::Printed, Outcome::Printed,
+                                Outcome::NoOrder}
+        << QStringList{"a.txt", "b.txt", "a.txt", "b.txt"} << QStringList{} << QStringList{};
+    QTest::newRow("unreadable file kept, never blocks the orders behind it")
+        << Files{{"gesperrt.txt", kUnreadable}, {"b.txt", order}} << 0
+        << std::vector<Outcome>{Outcome::Kept, Outcome::Printed, Outcome::Kept}
+        << QStringList{"b.txt"} << QStringList{"gesperrt.txt"} << QStringList{};
+    // Such a name cannot be opened under the name Qt reads back.
+    QTest::newRow("a name that is not UTF-8 is set aside under a readable name")
+        << Files{{"kaputt-\xff.txt", order}, {"b.txt", order}} << 0
+        << std::vector<Outcome>{Outcome::MovedAside, Outcome::Printed, Outcome::NoOrder}
+        << QStringList{"b.txt"} << QStringList{}
+        << QStringList{"Bestellung mit unlesbarem Namen 1.txt"};
+    QTest::newRow("junk moved aside, never printed, never blocks")
+        << Files{{"binaer.txt", QByteArray("PK\x03\x04\0\0", 6)},
+                 {"riesig.txt", QByteArray(OrderInbox::kLargestOrderBytes + 1, 'x')},
+                 {"gut.txt", order}}
+        << 0
+        << std::vector<Outcome>{Outcome::MovedAside, Outcome::MovedAside, Outcome::Printed,
+                                Outcome::NoOrder}
+        << QStringList{"gut.txt"} << QStringList{} << QStringList{"binaer.txt", "riesig.txt"};
+    QTest::newRow("a link to a file elsewhere is set aside, never read")
+        << Files{{"link.txt", "->/etc/passwd"}} << 0
+        << std::vector<Outcome>{Outcome::MovedAside, Outcome::NoOrder} << QStringList{}
+        << QStringList{} << QStringList{"link.txt"};
+}
+
+void TestOrderInbox::inbox()
+{
+    QFETCH(Files, files);
+    QFETCH(int, refusals);
+    QFETCH(std::vector<Outcome>, outcomes);
+    QFETCH(QStringList, documents);
+    QFETCH(QStringList, remaining);
+    QFETCH(QStringList, setAside);
+    QTemporaryDir dir;
+    writeFiles(dir.path(), files);
+    RecordingPagePrinter printer;
+    for (int i = 0; i < refusals; ++i)
+        printer.queueResult({false, 0, {}, QStringLiteral("Der Drucker nimmt nichts an.")});
+    OrderInbox inbox(dir.path(), printer);
+    // Root reads every file: the inbox then runs as an ordinary user.
+    const bool dropRights =
+        ::geteuid() == 0 &&
+        std::any_of(files.begin(), files.end(), [](auto& f) { return f.bytes == kUnreadable; });
+    if (dropRights) {
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
+        QVERIFY(::seteuid(65534) == 0);
+    }
+    const auto restoreRights = qScopeGuard([dropRights] {
+        if (dropRights)
+            (void)::seteuid(0);
+    });
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        const OrderTick tick = inbox.tick(picture(), QStringLiteral("72"));
+        QVERIFY2(tick.outcome == outcomes[i], qPrintable(QStringLiteral("tick %1: %2 %3")
+                                                             .arg(i)
+                                                             .arg(int(tick.outcome))
+                                                             .arg(tick.orderName)));
+        // Every order that did not print is told, with its name.
+        if (tick.outcome == Outcome::Kept || tick.outcome == Outcome::MovedAside) {
+            QVERIFY(!tick.problemKey.isEmpty());
+            QVERIFY(tick.germanText.contains(tick.orderName));
+        }
+    }
+    QStringList printed;
+    for (const PageDocument& doc : printer.documents())
+        printed << doc.name.mid(QStringLiteral("Bestellung ").size());
+    QCOMPARE(printed, documents);
+    QCOMPARE(names(dir.path()), remaining);
+    QCOMPARE(names(dir.filePath(OrderInbox::kSetAsideFolder)), setAside);
+    QCOMPARE(names(dir.filePath(OrderInbox::kPrintingFolder)), QStringList{});
+    // What was set aside is whole (the link is still a link).
+    if (setAside.contains("link.txt"))
+        QVERIFY(QFileInfo(dir.filePath(OrderInbox::kSetAsideFolder + "/link.txt")).isSymLink());
+}
+
+void TestOrderInbox::leftoverOfACrashIsPrintedAsRepeat_data()
+{
+    QTest::addColumn<bool>("originalStillThere");
+    QTest::newRow("crash before the order was removed") << true;
+    QTest::newRow("crash after the order was removed") << false;
+}
+
+void TestOrderInbox::leftoverOfACrashIsPrintedAsRepeat()
+{
+    QFETCH(bool, originalStillThere);
+    QTemporaryDir dir;
+    writeFiles(dir.path(), {{"neu.txt", "2 x Cola\r\n"}, {"alt.txt", "1 x Bier\r\n"}});
+    // What a crash between printing and removing leaves behind.
+    const QString printing = dir.filePath(OrderInbox::kPrintingFolder);
+    QVERIFY(QDir().mkpath(printing));
+    QVERIFY(::link(QFile::encodeName(dir.filePath("alt.txt")).constData(),
+                   QFile::encodeName(printing + "/alt.txt").constData()) == 0);
+    if (!originalStillThere)
+        QVERIFY(QFile::remove(dir.filePath("alt.txt")));
+
+    RecordingPagePrinter printer;
+    OrderInbox inbox(dir.path(), printer);
+    const OrderTick first = inbox.tick(picture(), QStringLiteral("72"));
+    QCOMPARE(first.outcome, Outcome::Printed);
+    QVERIFY(first.repeat);
+    const PageDocument& doc = printer.documents().front();
+    QCOMPARE(doc.name, QStringLiteral("Bestellung alt.txt (Wiederholung)"));
+    QCOMPARE(doc.texts().front().text, PrintOrder::kRepeatMark);
+    QVERIFY(doc.texts().front().bold);
+    QCOMPARE(doc.texts().at(1).text, QStringLiteral("1 x Bier"));
+    QCOMPARE(doc.texts().at(1).y, 22.0);
+    QCOMPARE(names(dir.path()), QStringList{"neu.txt"});
+    QCOMPARE(names(printing), QStringList{});
+    // The next order is no repeat.
+    QCOMPARE(inbox.tick(picture(), QStringLiteral("72")).repeat, false);
+    QCOMPARE(printer.documents().back().name, QStringLiteral("Bestellung neu.txt"));
+}
+
+// Whatever lands in the folder: no crash, and every file is printed, set aside or kept.
+void TestOrderInbox::randomFilesNeverCrashOrVanish()
+{
+    QTemporaryDir dir;
+    QRandomGenerator random(1612);
+    Files files;
+    for (int i = 0; i < 60; ++i) {
+        QByteArray bytes(int(random.bounded(i % 10 == 0 ? 70000 : 300)), '\0');
+        for (char& c : bytes)
+            c = char(i % 2 ? random.bounded(256) : random.bounded(0x20, 0x7f));
+        files.push_back({QByteArray::number(i) + ".txt", bytes});
+    }
+    writeFiles(dir.path(), files);
+    RecordingPagePrinter printer;
+    OrderInbox inbox(dir.path(), printer);
+    int printed = 0;
+    int aside = 0;
+    for (int i = 0; i < 70; ++i) {
+        const OrderTick tick = inbox.tick(picture(), QStringLiteral("x"));
+        printed += tick.outcome == Outcome::Printed;
+        aside += tick.outcome == Outcome::MovedAside;
+    }
+    QCOMPARE(printed + aside, 60);
+    QCOMPARE(qsizetype(aside), names(dir.filePath(OrderInbox::kSetAsideFolder)).size());
+    QVERIFY(printed >= 27); // every text file of printable characters and no more
+}
+
+QTEST_GUILESS_MAIN(TestOrderInbox)
+#include "tst_orderinbox.moc"
