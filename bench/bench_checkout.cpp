@@ -6,10 +6,12 @@
 // its backend run in processes of their own), for the whole checkout and for its parts.
 // The aim is less than 10 ms of the register's own time per unit.
 //
-//     bench_checkout [--picture] [--units N]
+//     bench_checkout [--picture] [--raw] [--units N]
 //
-// --picture: the vouchers carry a 700 x 150 receipt picture. --units N: only checkouts of
-// N units, three of them (small enough for valgrind --tool=callgrind).
+// --picture: the vouchers carry a 700 x 150 receipt picture. --raw: the printer is a raw
+// queue (an ESC/POS printer without a driver), the vouchers go as raster, not as PDF.
+// --units N: only checkouts of N units, three of them (small enough for valgrind
+// --tool=callgrind).
 //
 // Needs root rights and cupsd installed (for the private daemon).
 #include "checkout/Checkout.h"
@@ -158,6 +160,7 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool withPicture = args.contains(QStringLiteral("--picture"));
+    const bool raw = args.contains(QStringLiteral("--raw"));
     const qsizetype unitsArg = args.indexOf(QStringLiteral("--units"));
     const int onlyUnits = unitsArg > 0 ? args.value(unitsArg + 1).toInt() : 0;
 
@@ -166,7 +169,7 @@ int main(int argc, char* argv[])
         return 0;
     }
     PrivateCups cups;
-    if (!cups.start() || !cups.addCaptureQueue(kQueue)) {
+    if (!cups.start() || !(raw ? cups.addRawCaptureQueue(kQueue) : cups.addCaptureQueue(kQueue))) {
         std::printf("private CUPS failed: %s\n", qPrintable(cups.lastError()));
         return 1;
     }
@@ -193,7 +196,8 @@ int main(int argc, char* argv[])
     TimedDevices timed(devices);
     Checkout checkout(ledger, timed);
 
-    std::printf("checkout through CUPS%s: medians per unit in ms, wall time / own CPU time\n",
+    std::printf("checkout through CUPS%s%s: medians per unit in ms, wall time / own CPU time\n",
+                raw ? ", raw queue (ESC/POS raster)" : "",
                 withPicture ? ", vouchers with a picture" : "");
     std::printf("%6s %5s %15s %15s %15s %15s\n", "units", "runs", "whole checkout", "booking",
                 "vouchers", "drawer");

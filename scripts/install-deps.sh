@@ -5,9 +5,12 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-translations-l10n libgl-dev
-  libcups2-dev cups-daemon cups-client cups-bsd
+  libcups2-dev cups-daemon cups-client cups-bsd libsodium-dev pkg-config
   fonts-liberation2 fontconfig
   xvfb xauth poppler-utils procps
+  # German on-screen keyboard for the touch screen (QT_IM_MODULE=qtvirtualkeyboard, see README)
+  qt6-virtualkeyboard-plugin qml6-module-qtquick qml6-module-qtquick-layouts
+  qml6-module-qtquick-window qml6-module-qtqml-workerscript
 )
 missing=()
 for p in "${packages[@]}"; do

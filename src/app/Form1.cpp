@@ -3,7 +3,11 @@
 #include "app/ArticleKeys.h"
 #include "app/MainLayout.h"
 #include "app/Startup.h"
+#include "dialogs/Info.h"
+#include "dialogs/KInfo.h"
 #include "dialogs/Kassieren.h"
+#include "dialogs/Splash.h"
+#include "platform/ClickFilter.h"
 #include "platform/ColorNumber.h"
 #include "platform/Twips.h"
 #include "platform/UserPrompts.h"
@@ -42,7 +46,11 @@ Form1::Form1(AppServices services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)), m_settingsFile(m_services.program),
       m_ui(this),
       m_cashier(this, m_services, m_settingsFile, m_settings, [this] { return m_receiptPicture; }),
-      m_orderInbox(this, m_services), m_webServer(this, m_services)
+      m_orderInbox(this, m_services), m_webServer(this, m_services),
+      m_settingsAccess(this, m_services, [this](const Settings::KeyColors& colors) {
+          for (int slot = 1; slot <= ArticleTable::kSlots; ++slot)
+              articleKey(slot)->setBackColor(colors[slot - 1]);
+      })
 {
     setObjectName(QStringLiteral("Form1"));
     connectControls();
@@ -74,6 +82,8 @@ void Form1::connectControls()
         connect(button, &QPushButton::clicked, this, handler);
     connect(m_ui.flashTimer, &QTimer::timeout, this, &Form1::TastenTimer1_Timer);
     connect(m_ui.orderInboxTimer, &QTimer::timeout, this, &Form1::BestTimer1_Timer);
+    connect(ClickFilter::install(m_ui.total), &ClickFilter::clicked, this, &Form1::GesPreis_Click);
+    connect(ClickFilter::install(m_ui.picture), &ClickFilter::clicked, this, &Form1::BonPic_Click);
 }
 
 void Form1::tellCashier(const QString& text)
@@ -106,7 +116,8 @@ void Form1::Form_Load()
     RefreshArticleButtons();
     ArrangeControls();
     ApplyButtonColors();
-    // The splash window starts here.
+    if (m_settings.splash.isEmpty())
+        ShowSplash();
     m_webServer.StartWebServer(m_settingsFile, m_settings.webServerStart);
     paintSwitchButtons();
     m_ui.pageButtons[1]->setBackColor(C::kSilver);
@@ -366,6 +377,23 @@ void Form1::ShowChangeDialog()
     m_services.prompts->showModal(dialog);
 }
 
+void Form1::ShowSplash()
+{
+    (new Splash(m_services.program, this))->show();
+}
+
+void Form1::GesPreis_Click()
+{
+    KInfo dialog(m_settingsFile, m_services.printer, *m_services.clock, *m_services.prompts, this);
+    m_services.prompts->showModal(dialog);
+}
+
+void Form1::BonPic_Click()
+{
+    Info dialog(m_settingsFile, this);
+    m_services.prompts->showModal(dialog);
+}
+
 void Form1::keepInOrder(const OrderUnits& units)
 {
     ClearOrder();
@@ -401,6 +429,9 @@ void Form1::Schublade_Click()
 void Form1::Einstellungen_Click()
 {
     flash(m_ui.settings);
+    m_settingsAccess.open(m_ui.passwordLabel->text(), m_settings.logoFolder, keyColors());
+    LoadSettings();
+    RefreshArticleButtons();
 }
 
 void Form1::Restgeld_Click()
@@ -427,11 +458,8 @@ void Form1::Ende_Click()
     if (m_ending)
         return;
     m_ending = true;
-    std::array<std::uint32_t, ArticleTable::kSlots> colors{};
-    for (int slot = 1; slot <= ArticleTable::kSlots; ++slot)
-        colors[slot - 1] = articleKey(slot)->backColor();
     try {
-        ButtonColors::store(m_settingsFile, colors);
+        ButtonColors::store(m_settingsFile, keyColors());
     } catch (const IniWriteError& e) {
         tellCashier(e.germanMessage() +
                     QStringLiteral("\n\nDie Tastenfarben gehen verloren; Verk\u00E4ufe und "
@@ -440,6 +468,14 @@ void Form1::Ende_Click()
     m_webServer.stop();
     if (m_services.exitProgram)
         m_services.exitProgram();
+}
+
+std::array<std::uint32_t, ArticleTable::kSlots> Form1::keyColors() const
+{
+    std::array<std::uint32_t, ArticleTable::kSlots> colors{};
+    for (int slot = 1; slot <= ArticleTable::kSlots; ++slot)
+        colors[slot - 1] = articleKey(slot)->backColor();
+    return colors;
 }
 
 void Form1::closeEvent(QCloseEvent* event)

@@ -4,6 +4,7 @@
 #include "app/CheckoutCashier.h"
 #include "app/Form1Controls.h"
 #include "app/OrderInboxCashier.h"
+#include "app/SettingsAccess.h"
 #include "app/WebServerControl.h"
 #include "sale/OpenOrder.h"
 #include "settings/MainSettings.h"
@@ -74,6 +75,9 @@ public:
     void ButtBeleg_Click();
     // Order inbox poll, every 3 s.
     void BestTimer1_Timer();
+    // A tap on the total opens the cash information, a tap on the picture the info dialog.
+    void GesPreis_Click();
+    void BonPic_Click();
 
     // --- Access for the checkout, the dialogs and the tests ---
     const MainSettings& settings() const { return m_settings; }
@@ -125,8 +129,11 @@ private:
     void tellCashier(const QString& text);
     // Opens the change calculator with the amount of LetzteBestellung; waits until closed.
     void ShowChangeDialog();
+    // Shows the splash window; start-up goes on while it is up.
+    void ShowSplash();
     // Leaves exactly the given units in the quantity fields.
     void keepInOrder(const OrderUnits& units);
+    std::array<std::uint32_t, ArticleTable::kSlots> keyColors() const;
 
     AppServices m_services;
     SettingsFile m_settingsFile;
@@ -142,4 +149,5 @@ private:
     CheckoutCashier m_cashier;
     OrderInboxCashier m_orderInbox;
     WebServerControl m_webServer;
+    SettingsAccess m_settingsAccess;
 };

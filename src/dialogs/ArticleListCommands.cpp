@@ -1,10 +1,10 @@
 #include "dialogs/ArticleListCommands.h"
 
+#include "dialogs/SettingsForm.h"
 #include "platform/UserPrompts.h"
 #include "platform/WindowHelpers.h"
 #include "settings/ArticleListFile.h"
 #include "settings/IniWriteError.h"
-#include "settings/SalesCounterReset.h"
 #include "settings/SettingsFile.h"
 #include "settings/WorkingFolders.h"
 
@@ -54,7 +54,7 @@ ArticleListCommands::ArtikelLoad_Click(const ButtonColors::KeyColors& keyColors,
         applyToKeys(read.list.colors);
     // Colours and counters in one write: after a power cut either the whole load is in the
     // file or none of it.
-    std::vector<SettingsFile::Entry> entries = SalesCounterReset::entries();
+    std::vector<SettingsFile::Entry> entries = SettingsForm::counterReset();
     const auto colors = ButtonColors::entries(read.list.colors);
     entries.insert(entries.end(), colors.begin(), colors.end());
     try {

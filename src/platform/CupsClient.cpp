@@ -1,5 +1,7 @@
 #include "platform/CupsClient.h"
 
+#include "platform/RawQueue.h"
+
 #include <cups/cups.h>
 #include <memory>
 #include <vector>
@@ -300,10 +302,19 @@ CupsClient::LookupResult CupsClient::defaultPrinter(bool withPaper)
     }
     result.lookup = Lookup::Found;
     result.printer.name = QString::fromUtf8(dest->name);
+    const auto option = [&](const char* name) {
+        return QString::fromUtf8(cupsGetOption(name, dest->num_options, dest->options));
+    };
+    result.printer.rawQueue = RawQueue::isRaw(option("printer-make-and-model"));
     if (withPaper) {
         auto details = std::make_shared<PrinterDetails>();
-        details->info.reset(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
-        result.printer.paper = paperOf(dest.get(), details->info.get());
+        // A raw queue knows nothing of paper sizes: no need to ask for its capabilities.
+        if (result.printer.rawQueue) {
+            result.printer.paper = RawQueue::paper(option("media"));
+        } else {
+            details->info.reset(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
+            result.printer.paper = paperOf(dest.get(), details->info.get());
+        }
         details->dest = std::move(dest);
         result.printer.details = std::move(details);
     }

@@ -17,6 +17,9 @@ struct Printer
 {
     QString name;
     PaperGeometry paper;
+    // A queue without a driver (see RawQueue): jobs for it must be in the printer's own
+    // language.
+    bool rawQueue = false;
     // What the print system told about the printer, kept for the page size of its jobs.
     std::shared_ptr<const PrinterDetails> details;
 };
@@ -36,7 +39,8 @@ struct LookupResult
 
 // The system's default printer with its paper. Without a default, a single printer is
 // taken as the default. The paper comes from the printer's default media and its
-// imageable area; a printer that tells nothing gets PaperGeometry::receiptRoll().
+// imageable area; a printer that tells nothing gets PaperGeometry::receiptRoll(); a raw
+// queue's paper follows RawQueue::paper().
 // `withPaper` false skips asking for the paper (which costs a request).
 LookupResult defaultPrinter(bool withPaper = true);
 

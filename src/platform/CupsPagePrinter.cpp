@@ -1,6 +1,8 @@
 #include "platform/CupsPagePrinter.h"
 
+#include "platform/EscPosRaster.h"
 #include "platform/PdfPageRenderer.h"
+#include "platform/RasterPageRenderer.h"
 
 #include <QDir>
 
@@ -77,6 +79,8 @@ PrintJobResult CupsPagePrinter::endDocument(const QString& documentName)
         result.ok = true;
         return result;
     }
+    if (printer.lookup == CupsClient::Lookup::Found && printer.printer.rawQueue)
+        return printRaster(printer.printer, document, paper);
     QString renderError;
     const std::optional<QByteArray> pdf = PdfPageRenderer::render(document, paper, &renderError);
     if (!pdf) {
@@ -104,4 +108,26 @@ PrintJobResult CupsPagePrinter::endDocument(const QString& documentName)
         return result;
     m_printer.reset();
     return keepCopy(result, *pdf, documentName);
+}
+
+PrintJobResult CupsPagePrinter::printRaster(const CupsClient::Printer& printer,
+                                            const PageDocument& document,
+                                            const PaperGeometry& paper)
+{
+    const QByteArray job =
+        EscPosRaster::job(RasterPageRenderer::render(document, paper),
+                          int(PdfPageRenderer::kTail * RasterPageRenderer::kDotsPerMm));
+    PrintJobResult result =
+        CupsClient::submit(printer.name, document.name, job, "application/vnd.cups-raw");
+    if (result.ok)
+        return result;
+    m_printer.reset();
+    // The copy is a PDF, which any computer shows.
+    QString renderError;
+    const std::optional<QByteArray> pdf = PdfPageRenderer::render(document, paper, &renderError);
+    if (!pdf) {
+        result.errorGerman += u' ' + renderError;
+        return result;
+    }
+    return keepCopy(result, *pdf, document.name);
 }

@@ -10,9 +10,11 @@
 // The page printer on the system's default printer through CUPS. Each document is
 // rendered as a PDF on a roll page (the printer's paper width, as long as the document)
 // with the fonts it was measured with, and submitted as one job; the job id is kept in
-// the result. Without any printer set up, each document is saved in the PDF folder
-// instead (result ok, pdfPath set). When the printer refuses a document, the result says
-// so and a copy is saved in the PDF folder: nothing printed is lost.
+// the result. On a queue without a driver (an ESC/POS receipt printer set up raw) the
+// document goes as the printer's own raster instead (RasterPageRenderer, EscPosRaster).
+// Without any printer set up, each document is saved in the PDF folder instead (result
+// ok, pdfPath set). When the printer refuses a document, the result says so and a copy
+// is saved in the PDF folder: nothing printed is lost.
 class CupsPagePrinter final : public DocumentPagePrinter
 {
 public:
@@ -45,6 +47,8 @@ private:
     const CupsClient::LookupResult& printerForDocument() const;
     // The lookup that the next document may still use, if any.
     bool hasRecentLookup() const;
+    PrintJobResult printRaster(const CupsClient::Printer& printer, const PageDocument& document,
+                               const PaperGeometry& paper);
     PrintJobResult keepCopy(PrintJobResult result, const QByteArray& pdf,
                             const QString& documentName) const;
 

@@ -1,5 +1,6 @@
 #include "platform/PdfPageRenderer.h"
 
+#include "platform/PageDrawing.h"
 #include "platform/PrintFont.h"
 
 #include <QBuffer>
@@ -39,23 +40,11 @@ QImage scaledForPrint(const QImage& image, const QSize& size)
     return lastScaled;
 }
 
-void drawPicture(QPainter& painter, const PagePicture& picture, double left, double top)
+void drawPicture(QPainter& painter, const PagePicture& picture, const QRectF& target)
 {
-    if (picture.image.isNull() || picture.width <= 0 || picture.height <= 0)
-        return;
-    const QRectF target(dots(left + picture.x), dots(top + picture.y), dots(picture.width),
-                        dots(picture.height));
     const QSize stored(std::max(1, int(std::ceil(picture.width * kPictureDotsPerMm))),
                        std::max(1, int(std::ceil(picture.height * kPictureDotsPerMm))));
     painter.drawImage(target, scaledForPrint(picture.image, stored));
-}
-
-void drawText(QPainter& painter, const PageText& text, double left, double top)
-{
-    const QFont font = PrintFont::font(text.fontName, text.fontSize, text.bold);
-    painter.setFont(font);
-    const QPointF baseline(dots(left + text.x), dots(top + text.y + PrintFont::ascent(font)));
-    painter.drawText(baseline, text.text);
 }
 } // namespace
 
@@ -99,13 +88,10 @@ std::optional<QByteArray> PdfPageRenderer::render(const PageDocument& document,
         const double top = paper.topMargin;
         painter.setClipRect(QRectF(dots(left), dots(top), dots(paper.printableWidth),
                                    dots(length - top - paper.bottomMargin)));
-        painter.setPen(Qt::black);
-        for (const PageItem& item : document.items) {
-            if (const auto* t = std::get_if<PageText>(&item))
-                drawText(painter, *t, left, top);
-            else if (const auto* p = std::get_if<PagePicture>(&item))
-                drawPicture(painter, *p, left, top);
-        }
+        PageDrawing::drawItems(painter, document, left, top,
+                               [&](const PagePicture& picture, const QRectF& target) {
+                                   drawPicture(painter, picture, target);
+                               });
         painter.end();
     }
     return pdf;

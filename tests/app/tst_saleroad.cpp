@@ -8,8 +8,12 @@
 #include "platform/CupsPagePrinter.h"
 #include "platform/CupsRawSpooler.h"
 #include "platform/ProcessLauncher.h"
+#include "platform/RasterPageRenderer.h"
+#include "platform/RecordingPagePrinter.h"
 #include "platform/TextFile.h"
 #include "platform/UserPrompts.h"
+#include "printing/EscPosDecoder.h"
+#include "printing/PrintVouchers.h"
 #include "settings/FirstRunSettings.h"
 #include "support/PrivateCups.h"
 #include "support/WindowFixture.h"
@@ -75,6 +79,7 @@ private slots:
     void init();
     void cleanup();
     void saleTravelsTheWholeRoad();
+    void rawQueueGetsVouchersAsPrinterRaster();
     void refusedPrintsAreNamedAndReprintedOnce();
     void nextSaleFollowsANewDefaultPrinter();
     void jobForAMissingQueueIsNamed();
@@ -259,6 +264,43 @@ void TestSaleRoad::saleTravelsTheWholeRoad()
     verifyBookedOnce();
     // Everything went to the printer, nothing to the PDF folder.
     QVERIFY(QDir(pdfFolder()).entryList(QDir::Files).isEmpty());
+}
+
+void TestSaleRoad::rawQueueGetsVouchersAsPrinterRaster()
+{
+    // An ESC/POS receipt printer set up without a driver.
+    const QString raw = QStringLiteral("Rohdrucker");
+    QVERIFY2(m_cups.addRawCaptureQueue(raw), qPrintable(m_cups.lastError()));
+    tap(5, 3);
+    m_window->BONDRUCK_Click();
+    const auto jobs = waitForNewJobs(0, 4, raw);
+    const bool restored = m_cups.run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), kQueue}) &&
+                          m_cups.removeQueue(raw);
+
+    QVERIFY2(m_prompts.shown.empty(), qPrintable(m_prompts.texts()));
+    QCOMPARE(jobs.size(), size_t(4));
+    QCOMPARE(jobs[0].title, QStringLiteral("KassenLade"));
+    QCOMPARE(jobs[0].data, QByteArray::fromHex("1b70006464"));
+    for (int n = 1; n <= 3; ++n) {
+        const PrivateCups::CapturedJob& job = jobs[size_t(n)];
+        QCOMPARE(job.title, QStringLiteral("Bon %1").arg(n));
+        QCOMPARE(job.contentType, QStringLiteral("application/vnd.cups-raw"));
+        const DecodedEscPos printed = decodeEscPos(job.data);
+        QVERIFY2(printed.error.isEmpty(), qPrintable(printed.error));
+        QVERIFY(printed.startsWithInitialise && printed.endsWithCut);
+        QCOMPARE(printed.image.width(), 576);
+        // Dot for dot the voucher of this unit, with its number, on 72 mm.
+        RecordingPagePrinter layout(72);
+        PrintVouchers(layout, Voucher::firstRunLayout(), QStringLiteral("Taste 5"),
+                      QStringLiteral("2,50"), n, QDate(2025, 4, 29), QImage());
+        const QImage expected =
+            RasterPageRenderer::render(layout.documents().back(), PaperGeometry::receiptRoll());
+        QVERIFY(printed.image == expected);
+    }
+    QCOMPARE(read("Auswertung", "TZ5"), QStringLiteral("3"));
+    QCOMPARE(read("General", "ID"), QStringLiteral("3"));
+    QVERIFY(QDir(pdfFolder()).entryList(QDir::Files).isEmpty());
+    QVERIFY2(restored, qPrintable(m_cups.lastError()));
 }
 
 void TestSaleRoad::refusedPrintsAreNamedAndReprintedOnce()

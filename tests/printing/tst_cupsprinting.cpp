@@ -5,6 +5,10 @@
 #include "platform/CupsPagePrinter.h"
 #include "platform/CupsRawSpooler.h"
 #include "platform/PrintFont.h"
+#include "platform/RasterPageRenderer.h"
+#include "platform/RawQueue.h"
+#include "platform/RecordingPagePrinter.h"
+#include "printing/EscPosDecoder.h"
 #include "printing/PrintVouchers.h"
 #include "support/PrivateCups.h"
 
@@ -153,6 +157,9 @@ private slots:
     void drawerKickArrivesByteForByte();
     void voucherArrivesAsPdfWithItsLayout();
     void paperComesFromThePrinter();
+    void rawQueueGetsPrinterRaster_data();
+    void rawQueueGetsPrinterRaster();
+    void refusedRasterIsReportedAndKeptAsPdf();
     void jobStatesFollowThePrinter();
     void refusedJobsAreReportedAndKept();
     void withoutPrinterDocumentsAreSavedAsPdf();
@@ -206,7 +213,7 @@ void TestCupsPrinting::voucherArrivesAsPdfWithItsLayout()
 
     const auto pdf = wordsOf(job->data, m_work.path());
     QVERIFY(pdf);
-    // The printer tells nothing about its paper: an 80 mm roll, 72 mm printable from 4 mm.
+    // The queue's paper: an 80 mm roll, 72 mm printable from 4 mm.
     QVERIFY(qAbs(pdf->pageWidth - 80) < 0.1);
     const double left = 4;
     const double nameWidth = PrintFont::textWidth(PrintFont::font("Arial", 27, false), name);
@@ -275,6 +282,83 @@ void TestCupsPrinting::paperComesFromThePrinter()
     QVERIFY(kickJob);
     QCOMPARE(kickJob->data, CashDrawer::kKickBytes);
     QVERIFY2(m_cups.removeQueue(queue), qPrintable(m_cups.lastError()));
+}
+
+void TestCupsPrinting::rawQueueGetsPrinterRaster_data()
+{
+    QTest::addColumn<QString>("mediaDefault");
+    QTest::addColumn<double>("printable");
+    QTest::addColumn<int>("dots");
+    QTest::newRow("80 mm, nothing said") << "" << 72.0 << 576;
+    QTest::newRow("58 mm") << "58mm" << 48.0 << 384;
+}
+
+void TestCupsPrinting::rawQueueGetsPrinterRaster()
+{
+    QFETCH(QString, mediaDefault);
+    QFETCH(double, printable);
+    QFETCH(int, dots);
+    const QString queue = QStringLiteral("Rohdrucker");
+    QVERIFY2(m_cups.addRawCaptureQueue(queue, true, mediaDefault), qPrintable(m_cups.lastError()));
+    CupsPagePrinter printer(pdfFolder(), m_clock);
+    QCOMPARE(printer.deviceName(), queue);
+    QCOMPARE(printer.printableWidth(), printable);
+    const QString name = QStringLiteral("Apfelschorle");
+    const PrintJobResult result =
+        PrintVouchers(printer, Voucher::firstRunLayout(), name, "2,50", 42, kDate, QImage());
+    CupsRawSpooler spooler;
+    const auto kick = OpenCashDrawer("0", spooler, printer.deviceName());
+    const PrintJobState state = waitForState(printer, result.jobId, PrintJobState::Completed);
+    QVERIFY2(m_cups.removeQueue(queue), qPrintable(m_cups.lastError()));
+    QVERIFY2(m_cups.addCaptureQueue(kQueue), qPrintable(m_cups.lastError())); // default again
+
+    QVERIFY2(result.ok, qPrintable(result.errorGerman));
+    QVERIFY(result.jobId > 0);
+    QVERIFY(result.pdfPath.isEmpty());
+    QCOMPARE(state, PrintJobState::Completed);
+    const auto job = m_cups.waitForJob(queue, result.jobId);
+    QVERIFY2(job, qPrintable(m_cups.errorLog()));
+    QCOMPARE(job->title, QStringLiteral("Bon 42"));
+    QCOMPARE(job->contentType, QStringLiteral("application/vnd.cups-raw"));
+    QVERIFY(job->data.startsWith("\x1b@"));
+    const DecodedEscPos printed = decodeEscPos(job->data);
+    QVERIFY2(printed.error.isEmpty(), qPrintable(printed.error));
+    QVERIFY(printed.endsWithCut);
+    QCOMPARE(printed.image.width(), dots);
+    // The name centred on the printable width of this paper.
+    RecordingPagePrinter layout(printable);
+    PrintVouchers(layout, Voucher::firstRunLayout(), name, "2,50", 42, kDate, QImage());
+    QVERIFY(printed.image ==
+            RasterPageRenderer::render(layout.documents().back(), RawQueue::paper(mediaDefault)));
+    // The drawer kick goes as before.
+    QVERIFY(kick && kick->ok);
+    const auto kickJob = m_cups.waitForJob(queue, kick->jobId);
+    QVERIFY(kickJob);
+    QCOMPARE(kickJob->data, CashDrawer::kKickBytes);
+}
+
+void TestCupsPrinting::refusedRasterIsReportedAndKeptAsPdf()
+{
+    const QString queue = QStringLiteral("Rohdrucker");
+    QVERIFY2(m_cups.addRawCaptureQueue(queue), qPrintable(m_cups.lastError()));
+    QVERIFY2(m_cups.setAccepting(queue, false), qPrintable(m_cups.lastError()));
+    CupsPagePrinter printer(pdfFolder(), m_clock);
+    const PrintJobResult voucher =
+        PrintVouchers(printer, Voucher::firstRunLayout(), "Bier", "3", 49, kDate, QImage());
+    QVERIFY2(m_cups.removeQueue(queue), qPrintable(m_cups.lastError()));
+    QVERIFY2(m_cups.addCaptureQueue(kQueue), qPrintable(m_cups.lastError()));
+
+    QVERIFY(!voucher.ok);
+    QCOMPARE(voucher.jobId, 0);
+    QVERIFY2(voucher.errorGerman.contains("„Bon 49“") &&
+                 voucher.errorGerman.contains("nimmt zurzeit keine Druckaufträge an"),
+             qPrintable(voucher.errorGerman));
+    // The copy is a PDF anyone can open, with the voucher on it.
+    QVERIFY(voucher.errorGerman.contains(QDir::toNativeSeparators(voucher.pdfPath)));
+    QFile copy(voucher.pdfPath);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    const auto pdf = wordsOf(copy.readAll(), m_work.path());
+    QVERIFY(pdf && pdf->find("Bier") && pdf->find("49"));
 }
 
 void TestCupsPrinting::jobStatesFollowThePrinter()

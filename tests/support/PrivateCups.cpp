@@ -33,6 +33,37 @@ mv "$dir/job-$job.part" "$dir/job-$job.data"
 exit 0
 )";
 
+// A driver that takes PDF and hands it to the backend unchanged, for an 80 mm roll with
+// 72 mm printable (as a printer that tells nothing is taken to have).
+const char* const kPdfCapturePpd = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "PDFCAPT.PPD"
+*Manufacturer: "Test"
+*Product: "(PDF capture)"
+*ModelName: "PDF capture"
+*ShortNickName: "PDF capture"
+*NickName: "PDF capture"
+*cupsVersion: 2.4
+*cupsFilter: "application/pdf 0 -"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: X80MMY210MM
+*PageSize X80MMY210MM/80 x 210 mm: "<</PageSize[226.8 595.3]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: X80MMY210MM
+*PageRegion X80MMY210MM/80 x 210 mm: "<</PageSize[226.8 595.3]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: X80MMY210MM
+*ImageableArea X80MMY210MM/80 x 210 mm: "11.34 0 215.43 595.3"
+*DefaultPaperDimension: X80MMY210MM
+*PaperDimension X80MMY210MM/80 x 210 mm: "226.8 595.3"
+)ppd";
+
 const char* const kStockFolders[] = {"cgi-bin", "daemon",  "driver",
                                      "filter",  "monitor", "notifier"};
 const QString kCupsLib = QStringLiteral("/usr/lib/cups");
@@ -224,14 +255,35 @@ bool PrivateCups::run(const QString& program, const QStringList& arguments)
 
 bool PrivateCups::addCaptureQueue(const QString& name, bool makeDefault, const QString& ppdFile)
 {
+    const QString ppd =
+        ppdFile.isEmpty() ? m_dir.filePath(QStringLiteral("pdf-capture.ppd")) : ppdFile;
+    if (ppdFile.isEmpty() &&
+        !writeText(ppd, kPdfCapturePpd,
+                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
+        return fail(QStringLiteral("cannot write %1").arg(ppd));
+    return addQueue(name, makeDefault, {QStringLiteral("-P"), ppd});
+}
+
+bool PrivateCups::addRawCaptureQueue(const QString& name, bool makeDefault,
+                                     const QString& mediaDefault)
+{
+    // Without -m or -P: a raw queue.
+    QStringList options;
+    if (!mediaDefault.isEmpty())
+        options << QStringLiteral("-o") << QStringLiteral("media-default=") + mediaDefault;
+    return addQueue(name, makeDefault, options);
+}
+
+bool PrivateCups::addQueue(const QString& name, bool makeDefault,
+                           const QStringList& driverArguments)
+{
     const QString capture = captureFolder(name);
     if (!QDir().mkpath(capture))
         return fail(QStringLiteral("cannot create %1").arg(capture));
-    // Without -m or -P: a raw queue, the bytes reach the backend unchanged.
-    QStringList args{QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
-                     QStringLiteral("capture:") + capture};
-    if (!ppdFile.isEmpty())
-        args << QStringLiteral("-P") << ppdFile;
+    const QStringList args =
+        QStringList{QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                    QStringLiteral("capture:") + capture} +
+        driverArguments;
     if (!run(QStringLiteral("lpadmin"), args))
         return fail(m_error);
     if (makeDefault && !run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name}))

@@ -17,7 +17,7 @@
 //     PrivateCups cups;
 //     if (!PrivateCups::cupsdInstalled()) QSKIP("cupsd is not installed");
 //     QVERIFY2(cups.start(), qPrintable(cups.lastError()));
-//     QVERIFY2(cups.addCaptureQueue("Bondrucker"), qPrintable(cups.lastError()));
+//     QVERIFY2(cups.addCaptureQueue("Bondrucker"), qPrintable(cups.lastError()));  // PDF
 //     ... print ...
 //     const auto job = cups.waitForJob("Bondrucker", jobId);
 //
@@ -45,11 +45,16 @@ public:
     void stop();
     bool isRunning() const;
 
-    // A raw queue (no driver) printing into its own capture folder; made the default
-    // printer unless told otherwise. With a PPD file the queue describes its paper as the
-    // PPD says (its filters must be ones installed, or "-" for none).
+    // A queue with a driver printing into its own capture folder; made the default
+    // printer unless told otherwise. Without a PPD file the driver hands PDF on unchanged
+    // to an 80 mm roll, 72 mm printable; with one the queue describes its paper
+    // as the PPD says (its filters must be ones installed, or "-" for none).
     bool addCaptureQueue(const QString& name, bool makeDefault = true,
                          const QString& ppdFile = QString());
+    // A raw queue (no driver: the bytes reach the backend unchanged), as an ESC/POS
+    // receipt printer is set up; `mediaDefault` as lpadmin's -o media-default=.
+    bool addRawCaptureQueue(const QString& name, bool makeDefault = true,
+                            const QString& mediaDefault = QString());
     bool removeQueue(const QString& name);
     bool setAccepting(const QString& name, bool accepting); // cupsaccept / cupsreject
     bool setEnabled(const QString& name, bool enabled);     // cupsenable / cupsdisable
@@ -73,6 +78,7 @@ public:
 
 private:
     bool writeFiles();
+    bool addQueue(const QString& name, bool makeDefault, const QStringList& driverArguments);
     bool fail(const QString& what);
 
     QTemporaryDir m_dir;

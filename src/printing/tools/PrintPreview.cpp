@@ -6,15 +6,20 @@
 //   tovi-print-preview receipt OUT.pdf [--program-folder DIR] [--picture FILE] [N=QTY ...]
 //
 // The receipt lists the given slots and quantities, by default 3 of slot 1 and 1 of
-// slot 2. The settings file of DIR is read from a copy and never changed.
+// slot 2. The settings file of DIR is read from a copy and never changed. An output file
+// ending in .png gets the dots an ESC/POS printer on a raw queue prints instead, for an
+// 80 mm roll or, with --paper 58, a 58 mm roll.
 #include "platform/PaperGeometry.h"
 #include "platform/PdfPageRenderer.h"
+#include "platform/RasterPageRenderer.h"
+#include "platform/RawQueue.h"
 #include "platform/RecordingPagePrinter.h"
 #include "printing/PrintReceipt.h"
 #include "printing/PrintVouchers.h"
 #include "settings/FirstRunSettings.h"
 #include "settings/LoadSettings.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QFile>
@@ -68,13 +73,23 @@ std::optional<MainSettings> loadSettings(const QString& programFolder, QString* 
     }
 }
 
-bool writePdf(const PageDocument& document, const QString& path, QString* error)
+// A PDF, or for a .png file the printer raster.
+bool writeDocument(const PageDocument& document, const PaperGeometry& paper, const QString& path,
+                   QString* error)
 {
-    const auto pdf = PdfPageRenderer::render(document, PaperGeometry::receiptRoll(), error);
-    if (!pdf)
+    std::optional<QByteArray> bytes;
+    if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        RasterPageRenderer::render(document, paper).save(&png, "PNG");
+        bytes = png.data();
+    } else {
+        bytes = PdfPageRenderer::render(document, paper, error);
+    }
+    if (!bytes)
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*pdf) != pdf->size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
         *error =
             QStringLiteral("„%1“ lässt sich nicht schreiben: %2").arg(path, file.errorString());
         return false;
@@ -93,7 +108,9 @@ int main(int argc, char* argv[])
         QStringLiteral("Druckt einen Bon oder eine Quittung in eine PDF-Datei."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("art"), QStringLiteral("voucher oder receipt"));
-    parser.addPositionalArgument(QStringLiteral("ausgabe"), QStringLiteral("PDF-Datei"));
+    parser.addPositionalArgument(
+        QStringLiteral("ausgabe"),
+        QStringLiteral("PDF-Datei, oder PNG: Druckbild eines ESC/POS-Druckers"));
     parser.addPositionalArgument(QStringLiteral("N=MENGE"),
                                  QStringLiteral("Quittung: Menge je Taste (Vorgabe 1=3 2=1)"));
     const QCommandLineOption folderOption(
@@ -105,7 +122,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption slotOption(QStringLiteral("slot"),
                                         QStringLiteral("Bon: Taste 1 bis 36 (Vorgabe 1)"),
                                         QStringLiteral("n"), QStringLiteral("1"));
-    parser.addOptions({folderOption, pictureOption, slotOption});
+    const QCommandLineOption paperOption(QStringLiteral("paper"),
+                                         QStringLiteral("Rollenbreite in mm (Vorgabe 80)"),
+                                         QStringLiteral("mm"), QStringLiteral("80"));
+    parser.addOptions({folderOption, pictureOption, slotOption, paperOption});
     parser.process(app);
     const QStringList args = parser.positionalArguments();
     if (args.size() < 2 || (args[0] != u"voucher" && args[0] != u"receipt"))
@@ -122,7 +142,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "Bild „%s“ nicht lesbar, die Fläche bleibt leer.\n",
                      qPrintable(picturePath));
 
-    RecordingPagePrinter printer(PaperGeometry::receiptRoll().printableWidth);
+    const PaperGeometry paper = RawQueue::paper(parser.value(paperOption) + QStringLiteral("mm"));
+    RecordingPagePrinter printer(paper.printableWidth);
     const QDateTime now = QDateTime::currentDateTime();
     if (args[0] == u"voucher") {
         const int slot = parser.value(slotOption).toInt();
@@ -148,7 +169,7 @@ int main(int argc, char* argv[])
         PrintReceipt(printer, quantities, settings->articles, picture, settings->voucher.rollWidth,
                      now);
     }
-    if (!writePdf(printer.documents().back(), args[1], &error))
+    if (!writeDocument(printer.documents().back(), paper, args[1], &error))
         return fail(error);
     std::printf("%s\n", qPrintable(args[1]));
     return 0;

@@ -1,6 +1,9 @@
-// Starts a private CUPS daemon with a capture queue "Bondrucker" as default printer and
-// keeps it running until it is ended, so that the real register can be tried
-// against a real print system without touching the machine's own CUPS (needs root):
+// Starts a private CUPS daemon with two capture queues and keeps it running until it is
+// ended, so that the real register can be tried against a real print system without
+// touching the machine's own CUPS (needs root): "Bondrucker", the default, is a raw
+// queue as an ESC/POS receipt printer is set up (jobs arrive as ESC/POS raster; see them
+// with escpos_to_png), "Bondrucker-PDF" one with a driver that takes PDF (switch with
+// lpadmin -d Bondrucker-PDF).
 //
 //     build/tests/printing/private_cups_session > /tmp/cups.env &
 //     sleep 3; . /tmp/cups.env; build/TOVI-Kasse --program-folder /tmp/kasse
@@ -29,15 +32,17 @@ int main(int argc, char* argv[])
     std::signal(SIGTERM, endSession);
     std::signal(SIGHUP, endSession);
     PrivateCups cups;
-    if (!cups.start() || !cups.addCaptureQueue(QStringLiteral("Bondrucker"))) {
+    if (!cups.start() || !cups.addCaptureQueue(QStringLiteral("Bondrucker-PDF"), false) ||
+        !cups.addRawCaptureQueue(QStringLiteral("Bondrucker"))) {
         std::fprintf(stderr, "%s\n", qPrintable(cups.lastError()));
         return 1;
     }
     std::printf("export CUPS_SERVER='%s'\n", qPrintable(cups.socketPath()));
     std::printf("export CUPS_SERVERROOT='%s'\n",
                 qPrintable(qEnvironmentVariable("CUPS_SERVERROOT")));
-    std::printf("# jobs are captured in %s\n",
-                qPrintable(cups.captureFolder(QStringLiteral("Bondrucker"))));
+    for (const char* queue : {"Bondrucker", "Bondrucker-PDF"})
+        std::printf("# jobs for %s are captured in %s\n", queue,
+                    qPrintable(cups.captureFolder(QString::fromLatin1(queue))));
     std::fflush(stdout);
     while (!g_ending)
         ::usleep(200 * 1000);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/PrintJob.h"
+#include "platform/ProgramInfo.h"
+
+#include <QDateTime>
+#include <QString>
+
+class PagePrinter;
+class SalesEvaluation;
+
+namespace CashReport {
+// Left edge (mm) of an amount by the length of its text, which sets it roughly flush
+// right: 6 characters ("7,50 €") at 57, 7 at 55, 8 at 53, 9 at 51, 10 at 50, 11 at 49,
+// any other length at 50.
+double amountLeft(qsizetype textLength);
+QString documentName(); // "Kassen-Auswertung"
+} // namespace CashReport
+
+// Prints the report "Kassen-Auswertung" as one document: title, date and time, a rule,
+// one line per listed article (count, " x " and the name, the amount at the current
+// price), a rule, the takings, the opening cash and the cash balance, and the version
+// line. When stored values are not numbers, the affected amounts read "Fehler" and one
+// line per problem follows the version line. Positions in millimetres; the page is as
+// long as its content.
+PrintJobResult PrintCashReport(PagePrinter& printer, const SalesEvaluation& evaluation,
+                               const ProgramInfo& program, const QDateTime& now);
