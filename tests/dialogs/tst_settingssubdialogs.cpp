@@ -6,6 +6,7 @@
 #include "support/WindowFixture.h"
 
 #include <QDir>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,7 @@ void TestSettingsSubDialogs::init()
 {
     resetFixture();
     writeSettings();
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Artikellisten")));
     m_keys.fill(kStart);
     m_onMainWindow.clear();
 }
