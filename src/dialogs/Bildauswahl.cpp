@@ -34,7 +34,9 @@ Bildauswahl::Bildauswahl(const QString& logoFolder, const QPoint& settingsTopLef
     m_file1->setObjectName(QStringLiteral("File1"));
     m_file1->setGeometry(WindowHelpers::pixels(kListPlace));
     m_file1->setFont(WindowHelpers::arial(9.75, false));
-    connect(m_file1, &QListWidget::currentRowChanged, this, &Bildauswahl::File1_Click);
+    // A selection by mouse or arrow keys; not the bare focus, which marks the first name
+    // as current without the operator choosing it.
+    connect(m_file1, &QListWidget::itemSelectionChanged, this, &Bildauswahl::File1_Click);
 
     m_hint = new QLabel(this);
     m_hint->setObjectName(QStringLiteral("Hinweis"));
@@ -79,10 +81,10 @@ void Bildauswahl::Form_Load()
 
 void Bildauswahl::File1_Click()
 {
-    const QListWidgetItem* item = m_file1->currentItem();
-    if (!item || !m_chosen)
+    const QList<QListWidgetItem*> selected = m_file1->selectedItems();
+    if (selected.isEmpty() || !m_chosen)
         return;
-    const QString name = item->text();
+    const QString name = selected.first()->text();
     m_chosen(name, LogoPictures::load(m_logoFolder, name));
 }
 

@@ -3,8 +3,10 @@
 #include "platform/Twips.h"
 #include "settings/LogoPictures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -22,6 +24,7 @@ private slots:
     void listsOnlyJpegFilesWhateverTheCase();
     void everySelectionIsHandedOnAndTheLastStays();
     void closingWithoutSelectionChangesNothing();
+    void arrowKeysChooseToo();
     void aFileThatIsNoPictureKeepsItsNameAndSaysSo();
     void logoFolderFollowsTheSetting_data();
     void logoFolderFollowsTheSetting();
@@ -123,8 +126,20 @@ void TestBildauswahl::everySelectionIsHandedOnAndTheLastStays()
 void TestBildauswahl::closingWithoutSelectionChangesNothing()
 {
     Bildauswahl* dlg = open(m_logos);
+    // The list taking the focus marks its first name as current; that is no choice.
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(dlg->File1(), &focus);
+    QCOMPARE(dlg->File1()->currentRow(), 0);
     dlg->close();
     QVERIFY(m_names.isEmpty());
+}
+
+void TestBildauswahl::arrowKeysChooseToo()
+{
+    Bildauswahl* dlg = open(m_logos);
+    dlg->File1()->setCurrentRow(0);
+    QTest::keyClick(dlg->File1(), Qt::Key_Down);
+    QCOMPARE(m_names, (QStringList{"anker.Jpg", "FEST.JPG"}));
 }
 
 void TestBildauswahl::aFileThatIsNoPictureKeepsItsNameAndSaysSo()
