@@ -16,10 +16,34 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+((${#missing[@]})) || exit 0
+
+# sudo drops the environment, so DEBIAN_FRONTEND goes on its command line. A fresh machine
+# often runs its own updates at first boot: apt waits for its lock instead of failing.
+if [ "$(id -u)" -eq 0 ]; then
+  apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+elif command -v sudo >/dev/null 2>&1; then
+  apt=(sudo DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+else
+  echo "These packages are missing: ${missing[*]}" >&2
+  echo "Installing them needs root rights, and sudo is not installed. Run this once as" >&2
+  echo "root (su -c '$0'), or install sudo and add this user to the group sudo." >&2
+  exit 1
 fi
+
+echo "Installing: ${missing[*]}"
+echo "(On a fresh machine that is about 260 packages with what they need: 4-8 minutes on two" \
+  "cores, mostly without output.)"
+# apt-get update does not wait for the lock of the package lists by itself.
+for ((waited = 0; ; waited += 10)); do
+  if out=$("${apt[@]}" update -qq 2>&1); then
+    break
+  fi
+  if ((waited >= 600)) || ! grep -qiE 'could not get lock|unable to lock' <<<"$out"; then
+    echo "$out" >&2
+    exit 1
+  fi
+  ((waited)) || echo "Waiting for the package manager (another installation is running)..."
+  sleep 10
+done
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"

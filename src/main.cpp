@@ -4,9 +4,11 @@
 #include "platform/CupsRawSpooler.h"
 #include "platform/GermanTranslations.h"
 #include "platform/ProcessLauncher.h"
+#include "platform/ProgramFolderLock.h"
 #include "platform/UserPrompts.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -19,6 +21,16 @@ int main(int argc, char* argv[])
     QtUserPrompts prompts;
     AppServices services;
     services.program = ProgramInfo::fromApplication(arguments);
+    // One register per program folder: a second start (a double tap) brings the first
+    // window to the front instead of handing out the same voucher numbers again.
+    ProgramFolderLock folderLock(services.program);
+    if (folderLock.acquire() == ProgramFolderLock::Result::HeldByAnother) {
+        const QString text = ProgramFolderLock::alreadyRunningMessage(services.program,
+                                                                      folderLock.askHolderToShow());
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        prompts.warn(nullptr, QStringLiteral("TOVI-Kasse"), text);
+        return 1;
+    }
     // Without a printer every document is kept as a PDF file here.
     CupsPagePrinter printer(services.program.pathOf(QStringLiteral("Druckausgabe")), clock);
     CupsRawSpooler spooler;
@@ -35,6 +47,11 @@ int main(int argc, char* argv[])
     services.exitProgram = [] { QCoreApplication::exit(0); };
 
     Form1 window(services);
+    QObject::connect(&folderLock, &ProgramFolderLock::showRequested, &window, [&window] {
+        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window.raise();
+        window.activateWindow();
+    });
     window.Form_Load();
     window.show();
     return app.exec();

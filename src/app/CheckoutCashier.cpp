@@ -21,12 +21,22 @@ CheckoutCashier::CheckoutCashier(QWidget* window, const AppServices& services,
         m_devices = std::make_unique<PrinterCheckoutDevices>(
             *services.printer, *services.spooler, *services.clock, settings, std::move(picture));
         m_checkout = std::make_unique<Checkout>(m_ledger, *m_devices);
+        m_followUp =
+            std::make_unique<PrintFollowUp>(window, *services.prompts, *services.printer,
+                                            *m_checkout, settings.articles, services.program);
     }
 }
 
 void CheckoutCashier::reload()
 {
     m_ledger.load(m_settings);
+    m_toldAboutLayout = false;
+}
+
+void CheckoutCashier::offerUnprintedFromLastRun()
+{
+    if (m_followUp)
+        m_followUp->offerFromLastRun();
 }
 
 namespace {
@@ -45,6 +55,7 @@ CheckoutOutcome CheckoutCashier::complete(const OpenOrder& order, bool receiptSw
     CheckoutOutcome outcome =
         m_checkout ? m_checkout->complete(order, m_settings, receiptSwitch) : withoutPrinter();
     report(outcome, true);
+    warnOnceAboutVoucherLayout();
     tellOnceWherePdfsGo();
     warnWhenPrinterHoldsJobs();
     return outcome;
@@ -88,20 +99,18 @@ void CheckoutCashier::warnWhenPrinterHoldsJobs()
     if (!m_devices)
         return;
     const PrintJobState state = m_devices->lastJobState();
-    // A held job waits like one on a stopped printer: neither comes out by itself.
-    const bool waiting = state == PrintJobState::Stopped || state == PrintJobState::Held;
-    if (!waiting && !PrintJobStates::hasFailed(state))
+    // A held job waits like one on a stopped printer: neither comes out by itself. A job
+    // that was cancelled or aborted is named, with the offer to print it again, once all
+    // jobs of its sale are done (PrintFollowUp).
+    if (state != PrintJobState::Stopped && state != PrintJobState::Held)
         return;
     m_services.prompts->warn(
         m_window, WindowHelpers::messageTitle(),
-        QStringLiteral("Der Drucker druckt nicht: der letzte Beleg %1.\n\n%2")
-            .arg(PrintJobStates::germanText(state),
-                 waiting
-                     ? QStringLiteral("Bitte Papier und Drucker pr\u00FCfen. Die Belege warten in "
-                                      "der Warteschlange und kommen heraus, sobald der Drucker "
-                                      "wieder l\u00E4uft.")
-                     : QStringLiteral("Bitte den Drucker pr\u00FCfen; fehlende Bons von Hand "
-                                      "ersetzen.")));
+        QStringLiteral("Der Drucker druckt nicht: der letzte Beleg %1.\n\nBitte Papier und "
+                       "Drucker pr\u00FCfen. Die Belege warten in der Warteschlange und kommen "
+                       "heraus, sobald der Drucker wieder l\u00E4uft. Geht einer verloren, "
+                       "meldet die Kasse ihn und bietet an, ihn noch einmal zu drucken.")
+            .arg(PrintJobStates::germanText(state)));
 }
 
 void CheckoutCashier::report(const CheckoutOutcome& outcome, bool booked)
@@ -115,34 +124,30 @@ void CheckoutCashier::report(const CheckoutOutcome& outcome, bool booked)
         for (int n = 1; n <= ArticleTable::kSlots; ++n)
             if (outcome.notBooked[n - 1] > 0)
                 left << QStringLiteral("%1 \u00D7 %2")
-                            .arg(outcome.notBooked[n - 1])
-                            .arg(m_settings.articles[n].name);
+                            .arg(QString::number(outcome.notBooked[n - 1]),
+                                 m_settings.articles[n].name);
         parts << QStringLiteral("Nur ein Teil der Bestellung wurde gebucht (%1 St\u00FCck, %2).\n"
                                 "Nicht gebucht und weiter in der Bestellung: %3")
-                     .arg(outcome.bookedUnits)
-                     .arg(outcome.bookedTotalText, left.join(QStringLiteral(", ")));
+                     .arg(QString::number(outcome.bookedUnits), outcome.bookedTotalText,
+                          left.join(QStringLiteral(", ")));
     }
     parts << outcome.problems;
     if (!parts.isEmpty())
         m_services.prompts->warn(m_window, WindowHelpers::messageTitle(),
                                  parts.join(QStringLiteral("\n\n")));
-    if (!outcome.failedPrints.empty())
-        offerReprint(outcome.failedPrints, booked);
+    if (m_followUp)
+        m_followUp->afterPrinting(outcome, booked);
 }
 
-void CheckoutCashier::offerReprint(std::vector<FailedPrint> failed, bool booked)
+void CheckoutCashier::warnOnceAboutVoucherLayout()
 {
-    while (!failed.empty()) {
-        QStringList lines;
-        for (const FailedPrint& f : failed)
-            lines << QStringLiteral("  ") + Checkout::describe(f, m_settings.articles);
-        const QString text = QStringLiteral("Diese Belege wurden NICHT gedruckt (%1):\n%2\n\n%3\n\n"
-                                            "Jetzt genau diese Belege noch einmal drucken?")
-                                 .arg(booked ? QStringLiteral("der Verkauf ist gebucht")
-                                             : QStringLiteral("gebucht wurde nichts"),
-                                      lines.join(u'\n'), failed.front().error);
-        if (!m_services.prompts->askYesNo(m_window, WindowHelpers::messageTitle(), text))
-            return;
-        failed = m_checkout->reprint(failed, m_settings.articles);
-    }
+    if (m_toldAboutLayout || !m_devices || m_devices->voucherOffPaper().isEmpty())
+        return;
+    m_toldAboutLayout = true;
+    m_services.prompts->warn(
+        m_window, WindowHelpers::messageTitle(),
+        QStringLiteral("Die Einstellungen f\u00FCr den Bon setzen Folgendes ganz oder teilweise "
+                       "neben das Papier; es fehlt auf den Bons oder ist abgeschnitten:\n  %1\n\n"
+                       "Bitte die Positionen in den Einstellungen berichtigen.")
+            .arg(m_devices->voucherOffPaper().join(QStringLiteral("\n  "))));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PrintFollowUp.h"
 #include "checkout/Checkout.h"
 #include "checkout/PrinterCheckoutDevices.h"
 #include "checkout/SalesLedger.h"
@@ -12,8 +13,9 @@ struct AppServices;
 class QWidget;
 
 // Runs the checkout for the main window and tells the cashier what did not work:
-// nothing booked, units left in the order, settings not stored, vouchers or receipts
-// that did not print (which can be printed again with one press).
+// nothing booked, units left in the order, settings not stored, a voucher layout off the
+// paper, vouchers or receipts that did not print (kept on the disk and offered for printing
+// again with one press, see PrintFollowUp).
 class CheckoutCashier
 {
 public:
@@ -22,17 +24,22 @@ public:
 
     // Takes the counters from the main window's copy after it was (re)loaded.
     void reload();
+    // At the start: offers the vouchers and receipts an earlier run could not print.
+    void offerUnprintedFromLastRun();
 
     CheckoutOutcome complete(const OpenOrder& order, bool receiptSwitch);
     CheckoutOutcome receiptOnly(const OpenOrder& order);
     void openDrawer();
 
     const SalesLedger& ledger() const { return m_ledger; }
+    // Null without a printer.
+    PrintFollowUp* printFollowUp() const { return m_followUp.get(); }
 
 private:
     void report(const CheckoutOutcome& outcome, bool booked);
-    void offerReprint(std::vector<FailedPrint> failed, bool booked);
     void tellOnceWherePdfsGo();
+    // Warns once per loaded layout when it puts name, price or number off the paper.
+    void warnOnceAboutVoucherLayout();
     // Warns when the printer holds the jobs it took (out of paper, stopped).
     void warnWhenPrinterHoldsJobs();
 
@@ -42,5 +49,7 @@ private:
     SalesLedger m_ledger;
     std::unique_ptr<PrinterCheckoutDevices> m_devices;
     std::unique_ptr<Checkout> m_checkout;
+    std::unique_ptr<PrintFollowUp> m_followUp;
     bool m_toldAboutPdfs = false;
+    bool m_toldAboutLayout = false;
 };

@@ -3,12 +3,14 @@
 #include "app/ArticleKeys.h"
 #include "app/MainLayout.h"
 #include "app/Startup.h"
+#include "checkout/UnprintedDocuments.h"
 #include "dialogs/Info.h"
 #include "dialogs/KInfo.h"
 #include "dialogs/Kassieren.h"
 #include "dialogs/Splash.h"
 #include "platform/ClickFilter.h"
 #include "platform/ColorNumber.h"
+#include "platform/Files.h"
 #include "platform/Twips.h"
 #include "platform/UserPrompts.h"
 #include "platform/WindowHelpers.h"
@@ -17,6 +19,7 @@
 #include "settings/FirstRunSettings.h"
 #include "settings/IniWriteError.h"
 #include "settings/LoadSettings.h"
+#include "settings/SettingsContentCheck.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -102,6 +105,10 @@ void Form1::Form_Load()
                         .arg(missing.join(u'\n')));
     setWindowTitle(Startup::windowCaption(m_services.program));
     centreOnScreen();
+    // What a power cut left of a write of the settings or of the list of unprinted vouchers.
+    for (const QString& path :
+         {m_settingsFile.IniPath(), UnprintedDocuments::pathIn(m_services.program)})
+        Files::removeLeftoverTemporaries(path);
     if (!FileExists(m_settingsFile.IniPath())) {
         try {
             WriteDefaultSettings(m_settingsFile);
@@ -112,6 +119,9 @@ void Form1::Form_Load()
     }
     m_receiptSwitch = false;
     m_changeSwitch = false;
+    const QString emptySettings = SettingsContentWarning(m_settingsFile.IniPath());
+    if (!emptySettings.isEmpty())
+        tellCashier(emptySettings);
     LoadSettings();
     RefreshArticleButtons();
     ArrangeControls();
@@ -123,6 +133,8 @@ void Form1::Form_Load()
     m_ui.pageButtons[1]->setBackColor(C::kSilver);
     m_ui.pageButtons[0]->setBackColor(C::kYellow);
     m_ui.total->setText(Regional::formatMoney(0));
+    // Once the window is up, so that the cashier sees the register behind the question.
+    QTimer::singleShot(0, this, [this] { m_cashier.offerUnprintedFromLastRun(); });
 }
 
 void Form1::LoadSettings()

@@ -12,6 +12,25 @@ bool equalsNumber(const QString& text, double value)
 
 } // namespace
 
+FailedPrint FailedPrint::voucher(int slot, qint64 number, const Article& article)
+{
+    FailedPrint f;
+    f.kind = Kind::Voucher;
+    f.slot = slot;
+    f.voucherNumber = number;
+    f.articleName = article.name;
+    f.price = article.price;
+    return f;
+}
+
+FailedPrint FailedPrint::receipt(const std::array<QString, ArticleTable::kSlots>& quantities)
+{
+    FailedPrint f;
+    f.kind = Kind::Receipt;
+    f.receiptQuantities = quantities;
+    return f;
+}
+
 Checkout::Checkout(SalesLedger& ledger, CheckoutDevices& devices)
     : m_ledger(ledger), m_devices(devices)
 {
@@ -41,6 +60,17 @@ std::array<QString, ArticleTable::kSlots> Checkout::quantityTexts(const OrderUni
     return texts;
 }
 
+void Checkout::sortOut(const PrintJobResult& job, FailedPrint document, CheckoutOutcome& out)
+{
+    if (!job.ok) {
+        document.error = job.errorGerman;
+        document.pdfPath = job.pdfPath;
+        out.failedPrints.push_back(std::move(document));
+    } else if (job.jobId > 0) {
+        out.acceptedPrints.push_back({job.jobId, std::move(document)});
+    }
+}
+
 CheckoutOutcome Checkout::complete(const OpenOrder& order, const MainSettings& settings,
                                    bool receiptSwitch)
 {
@@ -62,6 +92,12 @@ CheckoutOutcome Checkout::complete(const OpenOrder& order, const MainSettings& s
                             .arg(unreadable.join(u'\n'));
         return out;
     }
+    // Checked before the drawer opens; a write that fails later (a full disk) is caught by
+    // the booking itself.
+    if (!m_ledger.settingsWritable()) {
+        out.problems << m_ledger.lastError();
+        return out;
+    }
     if (!m_ledger.openSalesProtocol()) {
         out.problems << m_ledger.lastError();
         return out;
@@ -71,44 +107,37 @@ CheckoutOutcome Checkout::complete(const OpenOrder& order, const MainSettings& s
 
     const bool vouchers = printsVouchers(settings);
     bool stopped = false;
-    // Whether the voucher number as it stands now is already in the settings file: every
-    // booked unit stores it together with its counter.
-    bool voucherNumberStored = false;
     for (int n = 1; n <= ArticleTable::kSlots && !stopped; ++n) {
         const Article& article = settings.articles[n];
         while (out.notBooked[n - 1] > 0) {
-            const SalesLedger::BookStep step = m_ledger.bookUnit(n, article);
-            if (step == SalesLedger::BookStep::ProtocolFailed) {
+            if (m_ledger.bookUnit(n, article) != SalesLedger::BookStep::Booked) {
+                // Nothing of this unit is booked; it stays in the order with the rest.
                 out.problems << m_ledger.lastError();
                 stopped = true;
                 break;
             }
-            voucherNumberStored = step == SalesLedger::BookStep::Booked;
-            // The unit is in the protocol from here on: it is sold and gets its voucher.
+            // The unit is in the protocol and its counters are stored: it is sold.
             --out.notBooked[n - 1];
             ++out.booked[n - 1];
             ++out.bookedUnits;
             if (vouchers) {
-                const PrintJobResult job =
-                    m_devices.printVoucher(article, m_ledger.voucherNumber());
-                if (!job.ok)
-                    out.failedPrints.push_back({FailedPrint::Kind::Voucher,
-                                                n,
-                                                m_ledger.voucherNumber(),
-                                                {},
-                                                job.errorGerman});
-            }
-            if (step == SalesLedger::BookStep::SettingsFailed) {
-                // Stop here, so that the stored counters lag by no more than this unit.
-                out.problems << m_ledger.lastError();
-                stopped = true;
-                break;
+                const qint64 number = m_ledger.voucherNumber();
+                sortOut(m_devices.printVoucher(article, number),
+                        FailedPrint::voucher(n, number, article), out);
             }
         }
     }
-    // Rewriting the whole settings file for a number it already holds would only cost time.
-    if (!voucherNumberStored && !m_ledger.storeVoucherNumber())
-        out.problems << m_ledger.lastError();
+    // Every booked unit stored the voucher number and the takings with its counter; an
+    // empty order stores them unchanged (the voucher number may have been advanced by the
+    // receipt button meanwhile).
+    if (!stopped && out.bookedUnits == 0) {
+        if (!m_ledger.storeVoucherNumber())
+            out.problems << m_ledger.lastError();
+        else if (!m_ledger.addTakings(out.bookedTotalText))
+            out.problems << m_ledger.lastError();
+    }
+    if (const QString warning = m_ledger.takingsWarning(); !warning.isEmpty())
+        out.problems << warning;
     m_ledger.closeSalesProtocol();
 
     out.status = stopped ? (out.bookedUnits > 0 ? CheckoutOutcome::Status::PartlyBooked
@@ -120,13 +149,9 @@ CheckoutOutcome Checkout::complete(const OpenOrder& order, const MainSettings& s
 
     if (wantsReceipt(settings, receiptSwitch, out.bookedUnits)) {
         const auto quantities = quantityTexts(out.booked);
-        const PrintJobResult job = m_devices.printReceipt(quantities, settings.articles);
-        if (!job.ok)
-            out.failedPrints.push_back(
-                {FailedPrint::Kind::Receipt, 0, 0, quantities, job.errorGerman});
+        sortOut(m_devices.printReceipt(quantities, settings.articles),
+                FailedPrint::receipt(quantities), out);
     }
-    if (!m_ledger.addTakings(out.bookedTotalText))
-        out.problems << m_ledger.lastError();
     return out;
 }
 
@@ -144,24 +169,37 @@ CheckoutOutcome Checkout::receiptOnly(const OpenOrder& order, const MainSettings
                                   equalsNumber(settings.receiptOnlyAdvancesId, 1)))
         out.problems << m_ledger.lastError();
     const auto quantities = quantityTexts(units);
-    const PrintJobResult job = m_devices.printReceipt(quantities, settings.articles);
-    if (!job.ok)
-        out.failedPrints.push_back({FailedPrint::Kind::Receipt, 0, 0, quantities, job.errorGerman});
+    sortOut(m_devices.printReceipt(quantities, settings.articles), FailedPrint::receipt(quantities),
+            out);
     return out;
 }
 
 std::vector<FailedPrint> Checkout::reprint(const std::vector<FailedPrint>& failed,
-                                           const ArticleTable& articles)
+                                           const ArticleTable& articles,
+                                           std::vector<WatchedPrint>* accepted)
 {
     std::vector<FailedPrint> again;
     for (const FailedPrint& f : failed) {
-        const PrintJobResult job = f.kind == FailedPrint::Kind::Voucher
-                                       ? m_devices.printVoucher(articles[f.slot], f.voucherNumber)
-                                       : m_devices.printReceipt(f.receiptQuantities, articles);
+        PrintJobResult job;
+        if (f.kind == FailedPrint::Kind::Voucher) {
+            Article article = articles[f.slot];
+            if (!f.articleName.isNull() || !f.price.isNull()) {
+                article.name = f.articleName;
+                article.price = f.price;
+            }
+            job = m_devices.printVoucher(article, f.voucherNumber);
+        } else {
+            job = m_devices.printReceipt(f.receiptQuantities, articles);
+        }
         if (!job.ok) {
             FailedPrint still = f;
             still.error = job.errorGerman;
+            // Keep one copy of a document: the newest.
+            if (!job.pdfPath.isEmpty())
+                still.pdfPath = job.pdfPath;
             again.push_back(still);
+        } else if (accepted) {
+            accepted->push_back({job.jobId, f});
         }
     }
     return again;
@@ -171,7 +209,9 @@ QString Checkout::describe(const FailedPrint& failed, const ArticleTable& articl
 {
     if (failed.kind == FailedPrint::Kind::Receipt)
         return QStringLiteral("Quittung");
+    const bool stored = !failed.articleName.isNull() || !failed.price.isNull();
     return QStringLiteral("Bon %1: %2 (%3 \u20AC)")
-        .arg(failed.voucherNumber)
-        .arg(articles[failed.slot].name, articles[failed.slot].price);
+        .arg(QString::number(failed.voucherNumber),
+             stored ? failed.articleName : articles[failed.slot].name,
+             stored ? failed.price : articles[failed.slot].price);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checkout/SalesLedger.h"
+#include "platform/PrintJob.h"
 #include "sale/OpenOrder.h"
 #include "settings/MainSettings.h"
 
@@ -19,6 +20,22 @@ struct FailedPrint
     qint64 voucherNumber = 0;                                    // vouchers only
     std::array<QString, ArticleTable::kSlots> receiptQuantities; // receipts only
     QString error;
+    // Vouchers: the article's name and price text as the unit was booked.
+    QString articleName;
+    QString price;
+    // The PDF copy kept when the printer refused the document; empty when there is none.
+    QString pdfPath;
+
+    static FailedPrint voucher(int slot, qint64 number, const Article& article);
+    static FailedPrint receipt(const std::array<QString, ArticleTable::kSlots>& quantities);
+};
+
+// A document the printer's queue took; the job is followed until it has printed.
+struct WatchedPrint
+{
+    int jobId = 0;
+    // What to name (and print again) should the job not complete.
+    FailedPrint document;
 };
 
 // What a checkout did, for the main window to show.
@@ -36,6 +53,8 @@ struct CheckoutOutcome
     // Total of the booked units, "#,##0.00 €"; what goes into the takings.
     QString bookedTotalText;
     std::vector<FailedPrint> failedPrints;
+    // Vouchers and receipts the printer's queue took (with a job id), in printing order.
+    std::vector<WatchedPrint> acceptedPrints;
     // German sentences for the cashier: what went wrong apart from printing.
     QStringList problems;
 };
@@ -57,9 +76,11 @@ public:
     CheckoutOutcome receiptOnly(const OpenOrder& order, const MainSettings& settings);
 
     // Prints again exactly the given vouchers and receipts (no booking); returns those
-    // that failed again.
+    // that failed again. Those the queue took go to `accepted` (keeping their old PDF copy
+    // in `document.pdfPath`).
     std::vector<FailedPrint> reprint(const std::vector<FailedPrint>& failed,
-                                     const ArticleTable& articles);
+                                     const ArticleTable& articles,
+                                     std::vector<WatchedPrint>* accepted = nullptr);
 
     // Rules of the switches in the settings.
     static bool printsVouchers(const MainSettings& settings);
@@ -70,6 +91,8 @@ public:
 
 private:
     static std::array<QString, ArticleTable::kSlots> quantityTexts(const OrderUnits& units);
+    // Files the printer's answer for a voucher or receipt under failed or accepted prints.
+    static void sortOut(const PrintJobResult& job, FailedPrint document, CheckoutOutcome& out);
 
     SalesLedger& m_ledger;
     CheckoutDevices& m_devices;

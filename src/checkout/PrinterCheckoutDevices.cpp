@@ -23,9 +23,10 @@ std::optional<PrintJobResult> PrinterCheckoutDevices::openDrawer()
 
 PrintJobResult PrinterCheckoutDevices::printVoucher(const Article& article, qint64 voucherNumber)
 {
+    m_offPaper.clear();
     return noted(PrintVouchers(m_printer, m_settings.voucher, article.name, article.price,
                                voucherNumber, m_clock.now().date(),
-                               m_picture ? m_picture() : QImage()));
+                               m_picture ? m_picture() : QImage(), &m_offPaper));
 }
 
 PrintJobResult

@@ -4,6 +4,7 @@
 #include "settings/MainSettings.h"
 
 #include <QImage>
+#include <QStringList>
 #include <functional>
 
 class Clock;
@@ -32,12 +33,15 @@ public:
     PrintJobState lastJobState() const;
     // Starts a new sale: lastJobState() then speaks only of jobs taken from here on.
     void forgetLastJob() { m_lastJobId = 0; }
+    // What the voucher layout put off the paper on the last voucher (see PrintVouchers).
+    const QStringList& voucherOffPaper() const { return m_offPaper; }
 
 private:
     PrintJobResult noted(PrintJobResult result);
 
     QString m_savedPdfFolder;
     int m_lastJobId = 0;
+    QStringList m_offPaper;
     PagePrinter& m_printer;
     RawSpooler& m_spooler;
     const Clock& m_clock;

@@ -1,6 +1,7 @@
 #include "checkout/SalesLedger.h"
 
 #include "platform/Clock.h"
+#include "platform/FileError.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
 #include "platform/Windows1252.h"
@@ -10,6 +11,8 @@
 #include "settings/WorkingFolders.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 #include <unistd.h>
 
@@ -57,7 +60,8 @@ QStringList SalesLedger::unreadableCounters(const OrderUnits& units) const
         keys << QStringLiteral("ID = \u201E%1\u201C").arg(m_unreadableVoucherNumber);
     for (int n = 1; n <= ArticleTable::kSlots; ++n)
         if (units[n - 1] > 0 && !m_unreadableCounters[n - 1].isNull())
-            keys << QStringLiteral("TZ%1 = \u201E%2\u201C").arg(n).arg(m_unreadableCounters[n - 1]);
+            keys << QStringLiteral("TZ%1 = \u201E%2\u201C")
+                        .arg(QString::number(n), m_unreadableCounters[n - 1]);
     return keys;
 }
 
@@ -73,20 +77,68 @@ QString SalesLedger::protocolPath(const QString& prefix) const
                                  QStringLiteral(".txt"));
 }
 
-bool SalesLedger::openSalesProtocol()
+bool SalesLedger::protocolFolderReady()
 {
-    closeSalesProtocol();
-    m_protocol.setFileName(protocolPath(QStringLiteral("Kassen-Protokoll_")));
-    const bool writable = Files::isMarkedWritable(m_protocol.fileName());
-    if (!writable || !m_protocol.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        m_lastError =
-            QStringLiteral("Das Verkaufsprotokoll\n%1\nkann nicht ge\u00F6ffnet werden "
-                           "(%2).")
-                .arg(QDir::toNativeSeparators(m_protocol.fileName()),
-                     writable ? m_protocol.errorString() : QStringLiteral("schreibgesch\u00FCtzt"));
+    const QString folder = protocolFolder(m_settings.program().folder);
+    int error = 0;
+    if (!Files::folderExists(folder) && !Files::createFolderDurably(folder, &error)) {
+        m_lastError = QStringLiteral("Der Ordner f\u00FCr die Protokolle\n%1\nfehlt und l\u00E4sst "
+                                     "sich nicht anlegen (%2).")
+                          .arg(QDir::toNativeSeparators(folder), FileError::german(error));
+        return false;
+    }
+    if (!(QFileInfo(folder).permissions() & QFileDevice::WriteOwner)) {
+        m_lastError = QStringLiteral("Der Ordner f\u00FCr die Protokolle\n%1\nist "
+                                     "schreibgesch\u00FCtzt.")
+                          .arg(QDir::toNativeSeparators(folder));
         return false;
     }
     return true;
+}
+
+bool SalesLedger::openSalesProtocol()
+{
+    closeSalesProtocol();
+    m_takingsSkipped = false;
+    m_protocol.setFileName(protocolPath(QStringLiteral("Kassen-Protokoll_")));
+    const QString path = QDir::toNativeSeparators(m_protocol.fileName());
+    if (!protocolFolderReady()) {
+        m_lastError =
+            QStringLiteral("Das Verkaufsprotokoll kann nicht ge\u00F6ffnet werden. ") + m_lastError;
+        return false;
+    }
+    if (!Files::isMarkedWritable(m_protocol.fileName())) {
+        m_lastError = QStringLiteral("Das Verkaufsprotokoll\n%1\nkann nicht ge\u00F6ffnet werden "
+                                     "(die Datei ist schreibgesch\u00FCtzt).")
+                          .arg(path);
+        return false;
+    }
+    const bool isNew = !m_protocol.exists();
+    // Unbuffered: a line that failed must not stay in a buffer and reach the file later.
+    if (!m_protocol.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        const int error = errno;
+        m_lastError = QStringLiteral("Das Verkaufsprotokoll\n%1\nkann nicht ge\u00F6ffnet werden "
+                                     "(%2).")
+                          .arg(path, FileError::german(error));
+        return false;
+    }
+    // The name of a new day's file is durable only with its folder.
+    if (isNew)
+        Files::syncFolder(QFileInfo(m_protocol.fileName()).absolutePath());
+    return true;
+}
+
+bool SalesLedger::settingsWritable()
+{
+    if (Files::isMarkedWritable(m_settings.IniPath()))
+        return true;
+    m_lastError = QStringLiteral("Die Einstellungsdatei\n%1\nist schreibgesch\u00FCtzt (oder ihr "
+                                 "Ordner).\n\nOhne gespeicherte Z\u00E4hler w\u00FCrden "
+                                 "Bonnummern doppelt vergeben. Deshalb verkauft die Kasse erst "
+                                 "wieder, wenn die Datei beschrieben werden kann; dann einfach "
+                                 "noch einmal \u201EBon drucken\u201C dr\u00FCcken.")
+                      .arg(QDir::toNativeSeparators(m_settings.IniPath()));
+    return false;
 }
 
 void SalesLedger::closeSalesProtocol()
@@ -102,30 +154,80 @@ QString SalesLedger::unitLine(const Article& article) const
            article.name + u';' + article.price;
 }
 
+bool SalesLedger::takeBackProtocol(qint64 size)
+{
+    return ::ftruncate(m_protocol.handle(), off_t(size)) == 0 &&
+           ::fdatasync(m_protocol.handle()) == 0;
+}
+
 SalesLedger::BookStep SalesLedger::bookUnit(int slot, const Article& article)
 {
-    const QByteArray line = Windows1252::encode(unitLine(article)) + "\r\n";
-    const bool written = m_protocol.isOpen() && m_protocol.write(line) == line.size() &&
-                         m_protocol.flush() && ::fdatasync(m_protocol.handle()) == 0;
-    if (!written) {
-        m_lastError = QStringLiteral("Das Verkaufsprotokoll\n%1\nkann nicht geschrieben werden "
-                                     "(Datentr\u00E4ger voll oder schreibgesch\u00FCtzt?).")
-                          .arg(QDir::toNativeSeparators(m_protocol.fileName()));
+    const auto price = Regional::Currency::fromText(article.price);
+    const auto takings = price ? m_takings.plus(*price) : std::nullopt;
+    if (!takings) {
+        m_lastError = QStringLiteral("Der Preis \u201E%1\u201C von \u201E%2\u201C kann nicht zu "
+                                     "den Einnahmen addiert werden.")
+                          .arg(article.price, article.name);
+        return BookStep::PriceFailed;
+    }
+    const QString path = QDir::toNativeSeparators(m_protocol.fileName());
+    if (!m_protocol.isOpen()) {
+        m_lastError =
+            QStringLiteral("Das Verkaufsprotokoll\n%1\nist nicht ge\u00F6ffnet.").arg(path);
         return BookStep::ProtocolFailed;
     }
-    ++m_voucherNumber;
-    const qint64 count = ++m_counters.at(slot - 1);
+    const qint64 sizeBefore = m_protocol.size();
+    const QByteArray line = Windows1252::encode(unitLine(article)) + "\r\n";
+    const bool written = m_protocol.write(line) == line.size() && m_protocol.flush() &&
+                         ::fdatasync(m_protocol.handle()) == 0;
+    if (!written) {
+        const int error = errno;
+        takeBackProtocol(sizeBefore);
+        m_lastError = QStringLiteral("Das Verkaufsprotokoll\n%1\nkann nicht geschrieben werden "
+                                     "(%2).")
+                          .arg(path, FileError::german(error));
+        return BookStep::ProtocolFailed;
+    }
+    const qint64 count = m_counters.at(slot - 1) + 1;
+    const qint64 number = m_voucherNumber + 1;
+    // Counter, voucher number and takings go together with every unit: after a power cut
+    // no voucher number that was printed is handed out again and no money is missing.
+    std::vector<SettingsFile::Entry> entries{
+        {Keys::kAuswertung, Keys::salesCounter(slot), QString::number(count)},
+        {Keys::kGeneral, Keys::kVoucherNumber, QString::number(number)}};
+    // A stored takings text that is not an amount is never replaced: it may be the only record.
+    if (m_takingsReadable)
+        entries.push_back({Keys::kAuswertung, Keys::kTakings, takings->text()});
     try {
-        // The voucher number goes with every unit, so that after a power cut no voucher
-        // number that was already printed is handed out again.
-        m_settings.IniWriteAll(
-            {{Keys::kAuswertung, Keys::salesCounter(slot), QString::number(count)},
-             {Keys::kGeneral, Keys::kVoucherNumber, QString::number(m_voucherNumber)}});
+        m_settings.IniWriteAll(entries);
     } catch (const IniWriteError& e) {
-        m_lastError = e.germanMessage();
+        // The unit is not sold: no voucher may carry a number that is not stored.
+        const bool takenBack = takeBackProtocol(sizeBefore);
+        m_lastError = e.germanMessage() +
+                      QStringLiteral("\n\nDamit keine Bonnummer doppelt vergeben wird, ist dieser "
+                                     "Artikel nicht verkauft") +
+                      (takenBack ? QStringLiteral(" (auch nicht im Protokoll).")
+                                 : QStringLiteral("; seine Zeile im Verkaufsprotokoll lie\u00DF "
+                                                  "sich aber nicht mehr entfernen.")) +
+                      QStringLiteral(" Die Kasse verkauft wieder, sobald die Datei beschrieben "
+                                     "werden kann; dann einfach noch einmal \u201EBon "
+                                     "drucken\u201C dr\u00FCcken.");
         return BookStep::SettingsFailed;
     }
+    m_counters.at(slot - 1) = count;
+    m_voucherNumber = number;
+    m_takings = *takings;
+    if (!m_takingsReadable)
+        m_takingsSkipped = true;
     return BookStep::Booked;
+}
+
+QString SalesLedger::takingsWarning() const
+{
+    if (!m_takingsSkipped)
+        return QString();
+    return QStringLiteral("Die gespeicherten Einnahmen (KSumme) sind kein Betrag und wurden nicht "
+                          "\u00FCberschrieben. Bitte in den Einstellungen pr\u00FCfen.");
 }
 
 bool SalesLedger::storeVoucherNumber()
@@ -180,6 +282,11 @@ bool SalesLedger::WriteReceiptLog(const OrderUnits& units, const ArticleTable& a
     }
     lines << kSeparatorLine;
     const QString path = protocolPath(QStringLiteral("Quittungs-Protokoll_"));
+    if (!protocolFolderReady()) {
+        m_lastError =
+            QStringLiteral("Das Quittungsprotokoll kann nicht geschrieben werden. ") + m_lastError;
+        return false;
+    }
     if (!Files::isMarkedWritable(path) || !TextFile::appendLines(path, lines)) {
         m_lastError = QStringLiteral("Das Quittungsprotokoll\n%1\nkann nicht geschrieben werden.")
                           .arg(QDir::toNativeSeparators(path));

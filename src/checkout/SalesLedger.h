@@ -25,16 +25,29 @@ public:
     // Takes the counters, voucher number and takings of the main window's copy.
     void load(const MainSettings& settings);
 
-    // Opens (creates when missing) the day's sales protocol for appending. The date in
-    // its name is the date at this moment. False when it cannot be opened.
+    // Opens (creates when missing) the day's sales protocol for appending, and the folder
+    // "Protokolle" when it has vanished (deleted, a stick mounted anew). The date in its
+    // name is the date at this moment. False when it cannot be opened (lastError()).
     bool openSalesProtocol();
+
+    // False, with lastError(), when the settings file is marked read-only: then no unit can
+    // be booked, because its counter and voucher number could not be stored.
+    bool settingsWritable();
     QString salesProtocolPath() const { return m_protocol.fileName(); }
 
-    enum class BookStep { Booked, ProtocolFailed, SettingsFailed };
-    // Books one unit of `slot`: protocol line, voucher number + 1, counter + 1, then
-    // stores the counter and the voucher number together in one write. ProtocolFailed:
-    // nothing was booked. SettingsFailed: the unit is in the protocol and counted in
-    // memory, but the stored counters lag behind (lastError() says which key).
+    enum class BookStep {
+        Booked,
+        ProtocolFailed, // the protocol line could not be written: nothing booked
+        SettingsFailed, // the settings could not be written: the protocol line was taken
+                        // back, nothing booked
+        PriceFailed     // the price is not an amount or the takings would overflow
+    };
+    // Books one unit of `slot`: a protocol line (synced), then the counter + 1, the voucher
+    // number + 1 and the takings + the price together in one atomic write of the settings
+    // file. Only when that write succeeded does the unit count, in memory too; otherwise
+    // its protocol line is cut off again, so that protocol, counters, voucher number and
+    // takings always agree (after a power cut they lag the protocol by this one unit at
+    // most). lastError() tells what failed.
     BookStep bookUnit(int slot, const Article& article);
 
     // Writes the voucher number to the settings file; false on failure (lastError()).
@@ -57,6 +70,10 @@ public:
     // again and overwrite the old count, so the checkout refuses while there are any.
     QStringList unreadableCounters(const OrderUnits& units) const;
 
+    // Set when a unit was booked while the stored takings (KSumme) could not be read:
+    // they are then left as they are (see addTakings()). The German warning, or empty.
+    QString takingsWarning() const;
+
     qint64 voucherNumber() const { return m_voucherNumber; }
     qint64 salesCounter(int slot) const { return m_counters.at(slot - 1); }
     Regional::Currency takings() const { return m_takings; }
@@ -69,6 +86,11 @@ public:
 private:
     QString unitLine(const Article& article) const;
     QString protocolPath(const QString& prefix) const;
+    // Creates the protocol folder when it is missing; false with lastError() when it
+    // cannot be created or written.
+    bool protocolFolderReady();
+    // Cuts the sales protocol back to `size` bytes (the booking of its last line failed).
+    bool takeBackProtocol(qint64 size);
 
     SettingsFile& m_settings;
     const Clock& m_clock;
@@ -79,5 +101,6 @@ private:
     QString m_unreadableVoucherNumber;
     Regional::Currency m_takings;
     bool m_takingsReadable = true;
+    bool m_takingsSkipped = false;
     QString m_lastError;
 };

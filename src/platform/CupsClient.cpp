@@ -1,5 +1,6 @@
 #include "platform/CupsClient.h"
 
+#include "platform/PrintSystemErrors.h"
 #include "platform/RawQueue.h"
 
 #include <cups/cups.h>
@@ -44,12 +45,6 @@ bool printSystemMissing()
     return QString::fromUtf8(cupsServer()) == u"localhost";
 }
 
-bool isConnectionError(ipp_status_t status)
-{
-    return status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL ||
-           status == IPP_STATUS_ERROR_DEVICE;
-}
-
 bool serverAnswers()
 {
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
@@ -62,37 +57,19 @@ bool serverAnswers()
 
 QString unreachableText()
 {
-    return QStringLiteral("Das Drucksystem (CUPS) antwortet nicht.");
+    return PrintSystemErrors::germanText(PrintSystemErrors::Reason::NotRunning, QString());
 }
 
-QString submitErrorText(ipp_status_t status, const QString& printer)
-{
-    switch (status) {
-    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
-        return QStringLiteral("Der Drucker „%1“ nimmt zurzeit keine Druckaufträge an.")
-            .arg(printer);
-    case IPP_STATUS_ERROR_NOT_FOUND:
-        return QStringLiteral("Der Drucker „%1“ ist im Drucksystem nicht eingerichtet.")
-            .arg(printer);
-    case IPP_STATUS_ERROR_FORBIDDEN:
-    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
-    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
-    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
-        return QStringLiteral("Das Drucksystem lässt diesen Benutzer nicht auf „%1“ drucken.")
-            .arg(printer);
-    default:
-        break;
-    }
-    if (isConnectionError(status))
-        return unreachableText();
-    return QStringLiteral("Der Drucker „%1“ hat den Auftrag nicht angenommen.").arg(printer);
-}
-
+// The German reason in errorGerman; the print system's own (English) words apart, for
+// the end of the message.
 PrintJobResult failed(ipp_status_t status, const QString& printer, const QString& title)
 {
     PrintJobResult r;
-    r.errorGerman = QStringLiteral("„%1“ wurde nicht gedruckt: %2 (%3)")
-                        .arg(title, submitErrorText(status, printer), technical());
+    r.systemMessage = technical();
+    r.errorGerman =
+        QStringLiteral("„%1“ wurde nicht gedruckt: %2")
+            .arg(title, PrintSystemErrors::germanText(
+                            PrintSystemErrors::reasonOf(status, r.systemMessage), printer));
     return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/EscPosRaster.h"
 #include "platform/PdfPageRenderer.h"
+#include "platform/PrintSystemErrors.h"
 #include "platform/RasterPageRenderer.h"
 
 #include <QDir>
@@ -58,6 +59,7 @@ PrintJobResult CupsPagePrinter::keepCopy(PrintJobResult result, const QByteArray
     } else {
         result.errorGerman += u' ' + saveError;
     }
+    result.errorGerman += PrintSystemErrors::detail(result.systemMessage);
     return result;
 }
 

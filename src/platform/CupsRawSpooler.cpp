@@ -1,11 +1,14 @@
 #include "platform/CupsRawSpooler.h"
 
 #include "platform/CupsClient.h"
+#include "platform/PrintSystemErrors.h"
 
 #include <cups/cups.h>
 
 PrintJobResult CupsRawSpooler::sendRaw(const QString& printerName, const QString& documentName,
                                        const QByteArray& bytes)
 {
-    return CupsClient::submit(printerName, documentName, bytes, CUPS_FORMAT_RAW);
+    PrintJobResult result = CupsClient::submit(printerName, documentName, bytes, CUPS_FORMAT_RAW);
+    result.errorGerman += PrintSystemErrors::detail(result.systemMessage);
+    return result;
 }

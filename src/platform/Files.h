@@ -19,7 +19,19 @@ bool deleteFile(const QString& path);
 bool isMarkedWritable(const QString& path);
 
 // Replaces the file with `bytes` so that a power cut leaves either the old or the new
-// file: temporary file in the same folder, flushed and synced, renamed over the file,
-// then the folder synced. Returns false (and leaves the old file) on any failure.
-bool replaceAtomically(const QString& path, const QByteArray& bytes);
+// file: temporary file in the same folder (the name plus ".~" and six letters or digits),
+// synced, renamed over the file, then the folder synced. Returns false (and leaves the
+// old file) on any failure; `error` then holds its errno (0 for a file marked read-only).
+bool replaceAtomically(const QString& path, const QByteArray& bytes, int* error = nullptr);
+
+// Removes the temporary files of replaceAtomically() that a power cut or a crash left
+// beside `path`. Only while no other program writes that file. Returns how many.
+int removeLeftoverTemporaries(const QString& path);
+
+// Makes the entries created, renamed or removed in a folder durable (fsync of the folder).
+bool syncFolder(const QString& folder);
+// Creates a missing folder (and its missing parents) durably. False with errno in `error`.
+bool createFolderDurably(const QString& path, int* error = nullptr);
+// Removes a file durably; true also when it was not there.
+bool removeDurably(const QString& path);
 } // namespace Files

@@ -16,6 +16,10 @@ struct PrintJobResult
     QString pdfPath;
     // For the cashier, when ok is false: what went wrong and where the copy lies.
     QString errorGerman;
+    // The print system's own words about the failure (CUPS speaks English); the printers
+    // end errorGerman with them as a detail. ("{}" lets brace-initialised results leave
+    // it out without a warning.)
+    QString systemMessage{};
 };
 
 // State of a submitted job as the print system reports it.
@@ -31,6 +35,11 @@ enum class PrintJobState {
 };
 
 namespace PrintJobStates {
+// The printer finished the job.
+inline bool isFinished(PrintJobState s)
+{
+    return s == PrintJobState::Completed;
+}
 // The job will not come out without someone acting.
 inline bool hasFailed(PrintJobState s)
 {

@@ -1,8 +1,10 @@
 #include "platform/TextFile.h"
 
+#include "platform/Files.h"
 #include "platform/Windows1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <unistd.h>
 
@@ -51,12 +53,16 @@ std::optional<QStringList> readLines(const QString& path)
 bool appendLines(const QString& path, const QStringList& lines)
 {
     QFile file(path);
+    const bool isNew = !file.exists();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
     const QByteArray bytes = encodeLines(lines);
     if (file.write(bytes) != bytes.size() || !file.flush())
         return false;
-    return ::fsync(file.handle()) == 0;
+    if (::fsync(file.handle()) != 0)
+        return false;
+    // A new file's name is durable only with its folder.
+    return !isNew || Files::syncFolder(QFileInfo(path).absolutePath());
 }
 
 bool writeLines(const QString& path, const QStringList& lines)

@@ -25,11 +25,18 @@ double Receipt::quantity(const QString& quantityText)
     return q && std::isfinite(*q) ? *q : 0;
 }
 
-double Receipt::lineAmount(const Article& article, const QString& quantityText)
+Regional::Currency Receipt::lineAmount(const Article& article, const QString& quantityText)
 {
-    const std::optional<double> price = Regional::toNumber(article.price.trimmed());
-    const double amount = (price && std::isfinite(*price) ? *price : 0) * quantity(quantityText);
-    return std::isfinite(amount) ? amount : 0;
+    const auto price = Regional::Currency::fromText(article.price.trimmed());
+    const double q = quantity(quantityText);
+    if (!price)
+        return {};
+    std::int64_t units = 0;
+    if (q == std::floor(q) && std::fabs(q) < 1e15 &&
+        !__builtin_mul_overflow(price->units(), std::int64_t(q), &units))
+        return Regional::Currency::fromUnits(units);
+    // Only a hand-typed quantity is not whole; the register never books one.
+    return Regional::Currency::fromDouble(price->toDouble() * q).value_or(Regional::Currency());
 }
 
 PrintJobResult PrintReceipt(PagePrinter& printer,
@@ -58,7 +65,7 @@ PrintJobResult PrintReceipt(PagePrinter& printer,
     printAt(printer, 4, 27, kRule);
 
     double y = 30;
-    double total = 0;
+    Regional::Currency total;
     for (int slot = 1; slot <= ArticleTable::kSlots; ++slot) {
         const QString& quantityText = quantities[size_t(slot - 1)];
         if (Receipt::quantity(quantityText) <= 0)
@@ -67,16 +74,17 @@ PrintJobResult PrintReceipt(PagePrinter& printer,
         printer.setFontSize(10);
         printAt(printer, 5, y, quantityText);
         printAt(printer, 10, y, QStringLiteral("x ") + article.name);
-        const double amount = Receipt::lineAmount(article, quantityText);
-        const QString amountText = Regional::formatMoney(amount);
+        const Regional::Currency amount = Receipt::lineAmount(article, quantityText);
+        const QString amountText = Regional::formatMoney(amount.toDouble());
         printAt(printer, width - printer.textWidth(amountText) - 5, y, amountText);
-        total += amount;
+        total = total.plus(amount).value_or(total);
         y += kLineStep;
     }
     printAt(printer, 4, y, kRule);
 
     printer.setFontSize(11);
-    const QString totalText = QStringLiteral("Total:         ") + Regional::formatMoney(total);
+    const QString totalText =
+        QStringLiteral("Total:         ") + Regional::formatMoney(total.toDouble());
     const double totalX = width - printer.textWidth(totalText) - 6;
     printer.setFontBold(true);
     printAt(printer, totalX, y + 2, totalText);

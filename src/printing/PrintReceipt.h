@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PrintJob.h"
+#include "platform/Regional.h"
 #include "settings/ArticleTable.h"
 
 #include <QDateTime>
@@ -13,8 +14,10 @@ class PagePrinter;
 namespace Receipt {
 // The quantity of a slot as a number; 0 when the text is not a number.
 double quantity(const QString& quantityText);
-// Price × quantity; a price that is not a number counts as 0, as in the order's total.
-double lineAmount(const Article& article, const QString& quantityText);
+// Price × quantity in the exact currency arithmetic of the order's total and the takings
+// (the price read to four decimals); a price that is not a number, or an amount out of
+// range, counts as 0.
+Regional::Currency lineAmount(const Article& article, const QString& quantityText);
 } // namespace Receipt
 
 // Prints the customer receipt for an order as one document titled "Quittung": picture,

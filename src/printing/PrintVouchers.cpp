@@ -1,6 +1,7 @@
 #include "printing/PrintVouchers.h"
 
 #include "platform/PagePrinter.h"
+#include "platform/PdfPageRenderer.h"
 #include "platform/Regional.h"
 #include "printing/ReceiptPicture.h"
 #include "settings/FirstRunSettings.h"
@@ -88,9 +89,36 @@ QString Voucher::documentName(qint64 voucherNumber)
     return QStringLiteral("Bon ") + QString::number(voucherNumber);
 }
 
+namespace {
+constexpr double kMmPerPoint = 25.4 / 72;
+// Measuring rounds; a text that touches the edge is on the paper.
+constexpr double kTolerance = 0.05;
+
+// Whether a text at (x, y) of this width and font size lies off the paper: above its top,
+// below the longest page, or (where `horizontal`) beyond its left or right edge.
+bool isOffPaper(const PagePrinter& printer, double x, double y, double width, bool horizontal)
+{
+    const double height = printer.fontSize() * kMmPerPoint;
+    if (y < -kTolerance || y + height > PdfPageRenderer::kLongestPage)
+        return true;
+    return horizontal && (x < -kTolerance || x + width > printer.printableWidth() + kTolerance);
+}
+
+QString described(const QString& element, const QStringList& keys, const VoucherElement& stored)
+{
+    const QStringList values{stored.fontSize, stored.x, stored.y};
+    QStringList settings;
+    for (int i = 0; i < keys.size(); ++i)
+        if (!keys[i].isEmpty())
+            settings << keys[i] + QStringLiteral(" = ") + values[i];
+    return element + QStringLiteral(" (") + settings.join(QStringLiteral(", ")) + u')';
+}
+} // namespace
+
 PrintJobResult PrintVouchers(PagePrinter& printer, const VoucherLayout& layout,
                              const QString& articleName, const QString& priceText,
-                             qint64 voucherNumber, const QDate& date, const QImage& picture)
+                             qint64 voucherNumber, const QDate& date, const QImage& picture,
+                             QStringList* offPaper)
 {
     const VoucherLayout firstRun = Voucher::firstRunLayout();
     printer.setFontName(kFontName);
@@ -108,10 +136,28 @@ PrintJobResult PrintVouchers(PagePrinter& printer, const VoucherLayout& layout,
     printer.setCurrentX(Voucher::centredX(printer.printableWidth(), nameWidth));
     printer.setCurrentY(name.y);
     printer.printText(articleName);
+    // The name is always centred; only its height can put it off the paper.
+    if (offPaper && isOffPaper(printer, 0, name.y, 0, false))
+        *offPaper << described(QStringLiteral("Artikelname"),
+                               {QStringLiteral("BArtZFS"), QString(), QStringLiteral("DPOY")},
+                               layout.name);
 
-    printAt(printer, place(layout.price, firstRun.price), priceText + QStringLiteral(" €"));
-    printAt(printer, place(layout.id, firstRun.id),
-            QStringLiteral("Bon: ") + QString::number(voucherNumber));
+    const QString texts[] = {priceText + QStringLiteral(" €"),
+                             QStringLiteral("Bon: ") + QString::number(voucherNumber)};
+    const Placed places[] = {place(layout.price, firstRun.price), place(layout.id, firstRun.id)};
+    for (int i = 0; i < 2; ++i) {
+        printAt(printer, places[i], texts[i]);
+        if (offPaper &&
+            isOffPaper(printer, places[i].x, places[i].y, printer.textWidth(texts[i]), true))
+            *offPaper << (i == 0 ? described(QStringLiteral("Preis"),
+                                             {QStringLiteral("BPrFS"), QStringLiteral("BPrX"),
+                                              QStringLiteral("BPrY")},
+                                             layout.price)
+                                 : described(QStringLiteral("Bonnummer"),
+                                             {QStringLiteral("IDFS"), QStringLiteral("IDX"),
+                                              QStringLiteral("IDY")},
+                                             layout.id));
+    }
     printAt(printer, place(layout.date, firstRun.date), Regional::shortDate(date));
     return printer.endDocument(Voucher::documentName(voucherNumber));
 }

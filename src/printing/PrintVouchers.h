@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 class PagePrinter;
 
@@ -32,6 +33,9 @@ QString documentName(qint64 voucherNumber); // "Bon 42"
 // the article name centred in large type, "<price text> €", "Bon: <number>" and the date,
 // each where the layout says. The texts are regular (not bold), whatever the printer
 // had before. A null picture leaves its area blank. Returns what became of the job.
+// `offPaper` receives a German description of each of name, price and number that the
+// layout places (partly) off the paper, where it would not come out or be cut.
 PrintJobResult PrintVouchers(PagePrinter& printer, const VoucherLayout& layout,
                              const QString& articleName, const QString& priceText,
-                             qint64 voucherNumber, const QDate& date, const QImage& picture);
+                             qint64 voucherNumber, const QDate& date, const QImage& picture,
+                             QStringList* offPaper = nullptr);

@@ -65,12 +65,13 @@ bool OpenOrder::hasProblem(int slot) const
 
 QString OpenOrder::problemLine(const Problem& p, const ArticleTable& articles)
 {
-    const QString article = QStringLiteral("%1 (Taste %2)").arg(articles[p.slot].name).arg(p.slot);
+    // All arguments at once: a "%1" in a name or a typed text must stay as it is.
+    const QString article =
+        QStringLiteral("%1 (Taste %2)").arg(articles[p.slot].name, QString::number(p.slot));
     switch (p.kind) {
     case Problem::Kind::InvalidQuantity:
         return QStringLiteral("%1: Die Menge \u201E%2\u201C ist keine ganze Zahl von 0 bis %3.")
-            .arg(article, p.text)
-            .arg(kMaxUnits);
+            .arg(article, p.text, QString::number(kMaxUnits));
     case Problem::Kind::InvalidPrice:
         return QStringLiteral("%1: Der Preis \u201E%2\u201C ist kein Betrag.").arg(article, p.text);
     case Problem::Kind::AmountTooLarge:

@@ -2,6 +2,8 @@
 
 #include "platform/TextFile.h"
 
+#include <algorithm>
+
 namespace {
 // The name of a section header line "[Name]", or a null string for other lines.
 QString sectionName(const QString& line)
@@ -28,6 +30,15 @@ QString trimBlanks(QStringView s)
         --e;
     return s.mid(b, e - b).toString();
 }
+
+// A value written in double quotes by hand reads without them, as the Windows profile
+// functions return it: the blanks inside the quotes stay, quotes within a value stay.
+QString withoutSurroundingQuotes(const QString& value)
+{
+    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+        return value.mid(1, value.size() - 2);
+    return value;
+}
 } // namespace
 
 IniDocument::IniDocument(const QString& text) : m_lines(TextFile::splitLines(text)) {}
@@ -40,6 +51,11 @@ qsizetype IniDocument::findSection(const QString& section) const
             return i;
     }
     return -1;
+}
+
+bool IniDocument::hasSections() const
+{
+    return std::any_of(m_lines.cbegin(), m_lines.cend(), isSectionHeader);
 }
 
 qsizetype IniDocument::sectionEnd(qsizetype header) const
@@ -73,7 +89,8 @@ QString IniDocument::read(const QString& section, const QString& key,
     if (line < 0)
         return defaultValue.left(kMaxValueLength);
     const QString& text = m_lines[line];
-    return trimBlanks(QStringView(text).mid(text.indexOf(u'=') + 1)).left(kMaxValueLength);
+    return withoutSurroundingQuotes(trimBlanks(QStringView(text).mid(text.indexOf(u'=') + 1)))
+        .left(kMaxValueLength);
 }
 
 void IniDocument::write(const QString& section, const QString& key, const QString& value)

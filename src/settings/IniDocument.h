@@ -7,7 +7,9 @@
 // the register has always relied on from the Windows profile functions:
 // - section and key names match without regard to letter case; the first match wins;
 // - a missing key, section or file reads as the caller's default;
-// - at most 254 characters of a value are read back;
+// - at most 254 characters of a value are read back; blanks around a value are not, and
+//   one pair of double quotes around it is dropped ("  Fest  " reads as two blanks,
+//   Fest, two blanks);
 // - writing replaces a key's line in place, appends a new key as the last line of its
 //   section, and appends a new section at the end of the file;
 // - a value is written verbatim, line breaks included (a trailing CR LF leaves an
@@ -29,6 +31,8 @@ public:
     // Lines joined by CR LF, with a final CR LF.
     QString text() const;
     bool isEmpty() const { return m_lines.isEmpty(); }
+    // True when at least one line opens a section.
+    bool hasSections() const;
 
 private:
     // Index of the section's header line, or -1.

@@ -83,7 +83,11 @@ LoadSettingsResult LoadSettings(SettingsFile& file)
     s.pictureFile = s.logoFolder.isEmpty() ? program.pathOf(s.pictureName)
                                            : program.pathOf(s.logoFolder + u'/' + s.pictureName);
     s.openingCash = doc.read(kAuswertung, kOpeningCash);
-    const auto takings = Regional::Currency::fromText(doc.read(kAuswertung, kTakings));
+    // A missing KSumme means no sale yet, as a missing TZn or ID does.
+    const QString takingsText = doc.read(kAuswertung, kTakings);
+    const auto takings = takingsText.trimmed().isEmpty()
+                             ? std::optional(Regional::Currency())
+                             : Regional::Currency::fromText(takingsText);
     s.takings = takings.value_or(Regional::Currency());
     s.takingsReadable = takings.has_value();
     return result;

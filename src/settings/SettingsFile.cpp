@@ -1,5 +1,6 @@
 #include "settings/SettingsFile.h"
 
+#include "platform/ByteOrderMark.h"
 #include "platform/Files.h"
 #include "platform/Windows1252.h"
 #include "settings/IniWriteError.h"
@@ -30,7 +31,8 @@ std::optional<IniDocument> SettingsFile::load(const QString& path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFile::NoError)
         return std::nullopt;
-    return IniDocument(Windows1252::decode(bytes));
+    // Written back in the register's own Windows-1252, without the mark.
+    return IniDocument(ByteOrderMark::decode(bytes));
 }
 
 IniDocument SettingsFile::snapshot(const QString& iniFile)

@@ -33,9 +33,14 @@ private slots:
     void drawerButtonLeavesOrderAlone();
     void stoppedPrinterIsReported();
     void heldJobIsReported();
+    void readOnlySettingsAreToldOnEveryPress();
+    void refusedVoucherIsOfferedAgainAfterARestart();
+    void voucherLayoutOffThePaperIsToldOnce();
 
 private:
     void tap(int slot, int times);
+    void restart();
+    QStringList asked() const;
     QStringList documentNames() const;
 
     std::unique_ptr<RecordingPagePrinter> m_printer;
@@ -209,6 +214,93 @@ void TestCheckoutScreen::heldJobIsReported()
     m_window->BONDRUCK_Click();
     QCOMPARE(m_prompts.shown.size(), size_t(1));
     QVERIFY(m_prompts.shown[0].text.contains(QStringLiteral("Warteschlange")));
+}
+
+void TestCheckoutScreen::restart()
+{
+    m_window.reset();
+    m_window = std::make_unique<Form1>(services(m_printer.get(), m_spooler.get()));
+    m_window->Form_Load();
+}
+
+QStringList TestCheckoutScreen::asked() const
+{
+    QStringList texts;
+    for (const auto& s : m_prompts.shown)
+        if (s.kind == u"ask")
+            texts << s.text;
+    return texts;
+}
+
+void TestCheckoutScreen::readOnlySettingsAreToldOnEveryPress()
+{
+    const QString ini = m_window->settingsFile().IniPath();
+    QFile::setPermissions(ini, QFile::ReadOwner);
+    tap(5, 2);
+    m_window->BONDRUCK_Click();
+    m_window->BONDRUCK_Click();
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(m_prompts.shown.size(), size_t(2));
+    for (const auto& told : m_prompts.shown) {
+        QVERIFY2(told.text.contains(QStringLiteral("NICHT gebucht")), qPrintable(told.text));
+        QVERIFY2(told.text.contains(QStringLiteral("schreibgesch\u00FCtzt")),
+                 qPrintable(told.text));
+        QVERIFY2(told.text.contains(QDir::toNativeSeparators(ini)), qPrintable(told.text));
+    }
+    QVERIFY(m_printer->documents().empty());
+    QCOMPARE(m_window->quantityField(5)->text(), QStringLiteral("2"));
+    // Writable again: the same order sells at once.
+    m_window->BONDRUCK_Click();
+    QCOMPARE(documentNames(), (QStringList{"Bon 1", "Bon 2"}));
+    QCOMPARE(m_window->quantityField(5)->text(), QStringLiteral("0"));
+}
+
+void TestCheckoutScreen::refusedVoucherIsOfferedAgainAfterARestart()
+{
+    const QString copy = m_dir->filePath(QStringLiteral("Druckausgabe/Bon 2.pdf"));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Druckausgabe")));
+    QFile(copy).open(QIODevice::WriteOnly);
+    PrintJobResult refused;
+    refused.errorGerman = QStringLiteral("Der Drucker ist aus.");
+    refused.pdfPath = copy;
+    m_printer->queueResult(PrintJobResult{true, 1, {}, {}});
+    m_printer->queueResult(refused);
+    tap(5, 3);
+    m_prompts.yesNoAnswers = {false}; // not now
+    m_window->BONDRUCK_Click();
+    QCOMPARE(asked().size(), 1);
+
+    // The register is closed; at its next start it offers exactly that voucher.
+    restart();
+    QTRY_COMPARE(asked().size(), 2);
+    QVERIFY2(asked()[1].contains(QStringLiteral("Bon 2: Taste 5 (2,50 \u20AC)")),
+             qPrintable(asked()[1]));
+    QVERIFY(!asked()[1].contains(QStringLiteral("Bon 1:")));
+    QCOMPARE(documentNames(), (QStringList{"Bon 1", "Bon 2", "Bon 3", "Bon 2"}));
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("Nachdruck.txt"))));
+    // Once the printer has printed it, its PDF copy goes too.
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(copy), 5000);
+
+    // Printed once: the next start offers nothing, and nothing was booked twice.
+    restart();
+    QTest::qWait(50);
+    QCOMPARE(asked().size(), 2);
+    QCOMPARE(documentNames().count(QStringLiteral("Bon 2")), 2);
+    QCOMPARE(m_window->settingsFile().IniRead("General", "ID"), QStringLiteral("3"));
+}
+
+void TestCheckoutScreen::voucherLayoutOffThePaperIsToldOnce()
+{
+    m_window->settingsFile().IniWrite("General", "BPrX", "90");
+    m_window->LoadSettings();
+    tap(5, 2);
+    m_window->BONDRUCK_Click();
+    tap(5, 1);
+    m_window->BONDRUCK_Click();
+    QCOMPARE(m_prompts.shown.size(), size_t(1));
+    QVERIFY2(m_prompts.shown[0].text.contains(QStringLiteral("Preis (BPrFS = 12, BPrX = 90")),
+             qPrintable(m_prompts.shown[0].text));
+    QCOMPARE(documentNames(), (QStringList{"Bon 1", "Bon 2", "Bon 3"}));
 }
 
 QTEST_MAIN(TestCheckoutScreen)

@@ -56,6 +56,20 @@ QString pdfFileText(const QString& path)
     return f.open(QIODevice::ReadOnly) ? pdfText(f.readAll()) : QString();
 }
 
+// The id of the job with that title among the queue's unfinished jobs, or 0.
+int activeJobTitled(const QString& title)
+{
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue.toUtf8().constData(), 0,
+                                   CUPS_WHICHJOBS_ACTIVE);
+    int id = 0;
+    for (int i = 0; i < count; ++i)
+        if (QString::fromUtf8(jobs[i].title) == title)
+            id = jobs[i].id;
+    cupsFreeJobs(count, jobs);
+    return id;
+}
+
 // Jobs the print system has taken for the queue so far (waiting, printing or done).
 int submittedJobsAfter(int jobId)
 {
@@ -84,6 +98,7 @@ private slots:
     void nextSaleFollowsANewDefaultPrinter();
     void jobForAMissingQueueIsNamed();
     void withoutPrinterEveryDocumentIsKeptAsPdf();
+    void jobCancelledAfterAcceptanceIsNamedAndReprinted();
 
 private:
     void tap(int slot, int times);
@@ -422,6 +437,47 @@ void TestSaleRoad::withoutPrinterEveryDocumentIsKeptAsPdf()
     QCOMPARE(read("General", "ID"), QStringLiteral("4"));
     QCOMPARE(read("Auswertung", "KSumme"), QStringLiteral("10"));
     QVERIFY2(queueBack, qPrintable(m_cups.lastError()));
+}
+
+void TestSaleRoad::jobCancelledAfterAcceptanceIsNamedAndReprinted()
+{
+    const int before = lastJobId();
+    // The printer is stopped: it takes the jobs and holds them.
+    QVERIFY2(m_cups.setEnabled(kQueue, false), qPrintable(m_cups.lastError()));
+    tap(5, 20);
+    m_window->BONDRUCK_Click();
+    QCOMPARE(m_prompts.count("warn"), 1); // the printer does not print
+    // Someone cancels one of the waiting vouchers, then starts the printer again.
+    const int fifth = activeJobTitled(QStringLiteral("Bon 5"));
+    QVERIFY(fifth > 0);
+    QVERIFY2(m_cups.run(QStringLiteral("cancel"), {QString::number(fifth)}),
+             qPrintable(m_cups.lastError()));
+    QVERIFY2(m_cups.setEnabled(kQueue, true), qPrintable(m_cups.lastError()));
+
+    // Once every job of the sale is done, the cashier hears of exactly that one, once.
+    QTRY_COMPARE_WITH_TIMEOUT(m_prompts.count("ask"), 1, 60000);
+    const QString asked = m_prompts.shown.back().text;
+    QVERIFY2(asked.contains(QStringLiteral("Bon 5: Taste 5 (2,50") + kEuro +
+                            QStringLiteral(") \u2013 wurde abgebrochen")),
+             qPrintable(asked));
+    for (const char* other : {"Bon 4:", "Bon 6:", "Bon 20:"})
+        QVERIFY2(!asked.contains(QLatin1String(other)), qPrintable(asked));
+
+    // Printed again ("Ja"): every voucher of the sale came out once.
+    const auto jobs = waitForNewJobs(before, 21);
+    QStringList titles;
+    for (const auto& job : jobs)
+        titles << job.title;
+    titles.sort();
+    QStringList expected{QStringLiteral("KassenLade")};
+    for (int n = 1; n <= 20; ++n)
+        expected << QStringLiteral("Bon %1").arg(n);
+    expected.sort();
+    QCOMPARE(titles, expected);
+    QCOMPARE(read("General", "ID"), QStringLiteral("20"));
+    QTest::qWait(2 * PrintFollowUp::kPollMs + 500);
+    QCOMPARE(m_prompts.count("ask"), 1);
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("Nachdruck.txt"))));
 }
 
 QTEST_MAIN(TestSaleRoad)

@@ -20,10 +20,13 @@ private slots:
     void init();
     void firstStartCreatesFoldersAndSettings();
     void existingSettingsAreNeverOverwritten();
+    void settingsWithoutArticlesAreReported_data();
+    void settingsWithoutArticlesAreReported();
     void endStoresColorsAndStopsWebServer();
     void closingTheWindowTakesTheSamePath();
     void readOnlySettingsAreReportedAtShutdown();
     void uncreatableSettingsAreReportedAtStart();
+    void leftoversOfInterruptedWritesGoAtStart();
 
 private:
     std::unique_ptr<Form1> makeWindow();
@@ -70,6 +73,46 @@ void TestStartup::existingSettingsAreNeverOverwritten()
     QVERIFY(s.IniRead(QStringLiteral("Tasten"), QStringLiteral("TN2")).isEmpty());
     QCOMPARE(s.IniRead(QStringLiteral("General"), QStringLiteral("Rollenbreite")),
              QStringLiteral("70"));
+}
+
+void TestStartup::settingsWithoutArticlesAreReported_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("told"); // empty: nothing to tell
+    QTest::addColumn<int>("visibleKeys");
+    QTest::newRow("empty file") << QByteArray() << "keine Abschnitte" << 0;
+    QTest::newRow("junk") << QByteArray("\x00\x01PK\x03\x04=\xff\n", 9) << "keine Abschnitte" << 0;
+    QTest::newRow("no prices") << QByteArray(
+                                      "[Tasten]\r\nTN1=Bier\r\nTP1=0\r\n[General]\r\nID=4\r\n")
+                               << "keine Artikel" << 0;
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xEF\xBB\xBF[Tasten]\r\nTN1=Bier\r\nTP1=3,50\r\n") << "" << 1;
+}
+
+void TestStartup::settingsWithoutArticlesAreReported()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, told);
+    QFETCH(int, visibleKeys);
+    QFile f(iniPath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    auto window = makeWindow();
+    window->Form_Load();
+    window->show();
+    int shown = 0;
+    for (int slot = 1; slot <= 36; ++slot)
+        shown += window->articleKey(slot)->isVisible() ? 1 : 0;
+    QCOMPARE(shown, visibleKeys);
+    if (told.isEmpty()) {
+        QVERIFY(m_prompts.shown.empty());
+        QCOMPARE(window->articleKey(1)->text(), QStringLiteral("3,50 \u20AC\n\nBier"));
+        return;
+    }
+    QCOMPARE(m_prompts.shown.size(), size_t(1));
+    QVERIFY2(m_prompts.shown[0].text.contains(told), qPrintable(m_prompts.shown[0].text));
+    QVERIFY(m_prompts.shown[0].text.contains(QDir::toNativeSeparators(iniPath())));
 }
 
 void TestStartup::endStoresColorsAndStopsWebServer()
@@ -126,6 +169,25 @@ void TestStartup::uncreatableSettingsAreReportedAtStart()
     QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!m_prompts.shown.empty());
     QVERIFY(m_prompts.shown.back().text.contains(QStringLiteral("gespeichert")));
+}
+
+void TestStartup::leftoversOfInterruptedWritesGoAtStart()
+{
+    // What a power cut in the middle of an atomic write leaves, and files that only look so.
+    const QStringList leftovers{"TOVI-Kasse.ini.~a1b2c3", "Nachdruck.txt.~zz9x8y"};
+    const QStringList others{"TOVI-Kasse.ini.bak", "TOVI-Kasse.ini.~a1b2c3d", "Notiz.txt.~a1b2c3",
+                             "TOVI-Kasse.ini.~A1B2C3"};
+    for (const QString& name : leftovers + others) {
+        QFile f(m_dir->filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[General]\r\n");
+    }
+    auto window = makeWindow();
+    window->Form_Load();
+    for (const QString& name : leftovers)
+        QVERIFY2(!QFile::exists(m_dir->filePath(name)), qPrintable(name));
+    for (const QString& name : others)
+        QVERIFY2(QFile::exists(m_dir->filePath(name)), qPrintable(name));
 }
 
 QTEST_MAIN(TestStartup)

@@ -2,6 +2,7 @@
 // kill it at any moment like a power cut. Prints "ready" once it starts booking.
 #include "checkout/Checkout.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "settings/FirstRunSettings.h"
 #include "settings/LoadSettings.h"
 #include "support/RecordingCheckoutDevices.h"
@@ -18,6 +19,8 @@ int main(int argc, char* argv[])
     const ProgramInfo program = ProgramInfo::forFolder(QString::fromLocal8Bit(argv[1]));
     QDir(program.folder).mkpath(QStringLiteral("Protokolle"));
     SettingsFile file(program);
+    // As the register does at its start: what a cut left of a settings write goes.
+    Files::removeLeftoverTemporaries(file.IniPath());
     if (!FileExists(file.IniPath()))
         WriteDefaultSettings(file);
     const MainSettings settings = LoadSettings(file).settings;

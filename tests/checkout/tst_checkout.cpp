@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "checkout/Checkout.h"
 #include "platform/Clock.h"
 #include "platform/TextFile.h"
@@ -22,9 +23,16 @@ private slots:
     void receiptRule_data();
     void receiptRule();
     void receiptOnlyRegisterBooksWithoutVouchers();
+    void noVouchersSwitch_data();
+    void noVouchersSwitch();
+    void receiptButtonAdvancesVoucherNumber_data();
+    void receiptButtonAdvancesVoucherNumber();
     void refusedVoucherIsReportedAndReprintedOnce();
     void readOnlyProtocolFolderLeavesOrderUnbooked();
-    void readOnlySettingsStopAfterOneUnit();
+    void unwritableSettingsSellNothingUntilWritable();
+    void fullDiskInTheMiddleKeepsTheRestInTheOrder();
+    void vanishedProtocolFolder_data();
+    void vanishedProtocolFolder();
     void receiptButtonBooksNothing();
     void invalidQuantityBooksNothing();
     void unreadableCountersBookNothing_data();
@@ -171,6 +179,51 @@ void TestCheckout::receiptOnlyRegisterBooksWithoutVouchers()
     QCOMPARE(protocolLines("Kassen-Protokoll"), 3);
 }
 
+void TestCheckout::noVouchersSwitch_data()
+{
+    QTest::addColumn<QString>("nqd");
+    QTest::addColumn<int>("vouchers");
+    QTest::newRow("0 prints") << "0" << 2;
+    QTest::newRow("1 prints none") << "1" << 0;
+    // Vouchers are the guests' claims: a damaged switch must not stop them.
+    QTest::newRow("empty prints") << "" << 2;
+    QTest::newRow("garbled prints") << "ja" << 2;
+}
+
+void TestCheckout::noVouchersSwitch()
+{
+    QFETCH(QString, nqd);
+    QFETCH(int, vouchers);
+    setKey("General", "NQD", nqd);
+    reload();
+    m_checkout->complete(order({{5, "2"}}), m_settings, false);
+    QCOMPARE(int(m_devices.events.filter(QStringLiteral("voucher")).size()), vouchers);
+    QCOMPARE(read("General", "ID"), QStringLiteral("42"));
+}
+
+void TestCheckout::receiptButtonAdvancesVoucherNumber_data()
+{
+    QTest::addColumn<QString>("bqc");
+    QTest::addColumn<int>("firstVoucherOfNextSale");
+    QTest::newRow("1 advances") << "1" << 43;
+    QTest::newRow("0 does not") << "0" << 41;
+    QTest::newRow("empty does not") << "" << 41;
+    QTest::newRow("garbled does not") << "ja" << 41;
+}
+
+void TestCheckout::receiptButtonAdvancesVoucherNumber()
+{
+    QFETCH(QString, bqc);
+    QFETCH(int, firstVoucherOfNextSale);
+    setKey("General", "BQC", bqc);
+    reload();
+    m_checkout->receiptOnly(order({{5, "2"}}), m_settings);
+    m_devices.events.clear();
+    m_checkout->complete(order({{2, "1"}}), m_settings, false);
+    QCOMPARE(m_devices.events.filter(QStringLiteral("voucher")),
+             QStringList{QStringLiteral("voucher Taste 2 #%1").arg(firstVoucherOfNextSale)});
+}
+
 void TestCheckout::refusedVoucherIsReportedAndReprintedOnce()
 {
     m_devices.failingVouchers = {42};
@@ -204,18 +257,93 @@ void TestCheckout::readOnlyProtocolFolderLeavesOrderUnbooked()
     QCOMPARE(read("Auswertung", "KSumme"), QStringLiteral("0"));
 }
 
-void TestCheckout::readOnlySettingsStopAfterOneUnit()
+void TestCheckout::unwritableSettingsSellNothingUntilWritable()
 {
-    QFile::setPermissions(m_file->IniPath(), QFile::ReadOwner);
-    const CheckoutOutcome out = m_checkout->complete(order({{5, "3"}}), m_settings, false);
-    QFile::setPermissions(m_file->IniPath(), QFile::ReadOwner | QFile::WriteOwner);
+    const auto vouchers = [&] { return m_devices.events.filter(QStringLiteral("voucher")); };
+    // Press after press while the file cannot be written: read-only, then a full disk.
+    for (const bool fullDisk : {false, true, true}) {
+        m_devices.events.clear();
+        CheckoutOutcome out;
+        {
+            std::optional<FullDisk> disk;
+            if (fullDisk)
+                disk.emplace();
+            else
+                QFile::setPermissions(m_file->IniPath(), QFile::ReadOwner);
+            out = m_checkout->complete(order({{5, "3"}}), m_settings, false);
+            QFile::setPermissions(m_file->IniPath(), QFile::ReadOwner | QFile::WriteOwner);
+        }
+        QCOMPARE(out.status, CheckoutOutcome::Status::NotBooked);
+        QCOMPARE(out.notBooked[4], 3);
+        QVERIFY(vouchers().isEmpty());
+        QVERIFY(out.problems.join(u' ').contains(QStringLiteral("Bonnummer")));
+        QCOMPARE(protocolLines("Kassen-Protokoll"), 0);
+        QCOMPARE(read("General", "ID"), QStringLiteral("40"));
+    }
+    // Writable again: the register sells, and after a restart it goes on with new numbers.
+    m_devices.events.clear();
+    QCOMPARE(m_checkout->complete(order({{5, "3"}}), m_settings, false).status,
+             CheckoutOutcome::Status::Completed);
+    reload();
+    QCOMPARE(m_checkout->complete(order({{5, "2"}}), m_settings, false).status,
+             CheckoutOutcome::Status::Completed);
+    QCOMPARE(vouchers(),
+             (QStringList{"voucher Taste 5 #41", "voucher Taste 5 #42", "voucher Taste 5 #43",
+                          "voucher Taste 5 #44", "voucher Taste 5 #45"}));
+    QCOMPARE(protocolLines("Kassen-Protokoll"), 5);
+    QCOMPARE(read("Auswertung", "TZ5"), QStringLiteral("5"));
+    QCOMPARE(read("General", "ID"), QStringLiteral("45"));
+    QCOMPARE(read("Auswertung", "KSumme"), QStringLiteral("12,5"));
+}
+
+void TestCheckout::fullDiskInTheMiddleKeepsTheRestInTheOrder()
+{
+    std::optional<FullDisk> disk;
+    m_devices.afterVoucher = [&](qint64) { disk.emplace(); };
+    const CheckoutOutcome out =
+        m_checkout->complete(order({{2, "1"}, {5, "3"}}), m_settings, false);
+    disk.reset();
     QCOMPARE(out.status, CheckoutOutcome::Status::PartlyBooked);
-    QCOMPARE(out.booked[4], 1);
-    QCOMPARE(out.notBooked[4], 2);
-    QCOMPARE(m_devices.events, (QStringList{"drawer", "voucher Taste 5 #41"}));
+    QCOMPARE(out.booked[1], 1);
+    QCOMPARE(out.notBooked[4], 3);
+    QCOMPARE(m_devices.events, (QStringList{"drawer", "voucher Taste 2 #41"}));
     QCOMPARE(protocolLines("Kassen-Protokoll"), 1);
-    QCOMPARE(out.bookedTotalText, QStringLiteral("2,50 \u20AC"));
+    QCOMPARE(out.bookedTotalText, QStringLiteral("4,00 \u20AC"));
+    QCOMPARE(read("Auswertung", "KSumme"), QStringLiteral("4"));
+    QCOMPARE(read("General", "ID"), QStringLiteral("41"));
     QVERIFY(out.problems.join(u' ').contains(QStringLiteral("TZ5")));
+}
+
+void TestCheckout::vanishedProtocolFolder_data()
+{
+    QTest::addColumn<bool>("fileInTheWay");
+    QTest::newRow("folder deleted") << false;
+    QTest::newRow("a file in its place") << true;
+}
+
+void TestCheckout::vanishedProtocolFolder()
+{
+    QFETCH(bool, fileInTheWay);
+    QCOMPARE(m_checkout->complete(order({{5, "1"}}), m_settings, false).status,
+             CheckoutOutcome::Status::Completed);
+    const QString folder = m_dir->filePath(QStringLiteral("Protokolle"));
+    QVERIFY(QDir(folder).removeRecursively());
+    if (fileInTheWay) {
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    const CheckoutOutcome out = m_checkout->complete(order({{5, "2"}}), m_settings, false);
+    if (!fileInTheWay) {
+        QCOMPARE(out.status, CheckoutOutcome::Status::Completed);
+        QCOMPARE(protocolLines("Kassen-Protokoll"), 2);
+        QCOMPARE(read("Auswertung", "TZ5"), QStringLiteral("3"));
+        return;
+    }
+    QCOMPARE(out.status, CheckoutOutcome::Status::NotBooked);
+    const QString told = out.problems.join(u' ');
+    QVERIFY2(told.contains(QStringLiteral("an seiner Stelle liegt eine Datei")), qPrintable(told));
+    QVERIFY2(!told.contains(QStringLiteral("schreibgesch\u00FCtzt")), qPrintable(told));
+    QCOMPARE(read("Auswertung", "TZ5"), QStringLiteral("1"));
 }
 
 void TestCheckout::receiptButtonBooksNothing()

@@ -1,5 +1,8 @@
+#include "ForgetfulDiskImage.h"
+#include "platform/Regional.h"
 #include "platform/TextFile.h"
 #include "settings/ArticleTable.h"
+#include "settings/FirstRunSettings.h"
 #include "settings/LoadSettings.h"
 
 #include <QDir>
@@ -9,35 +12,49 @@
 #include <QTest>
 #include <signal.h>
 
-// Kills a process that runs checkouts at random moments, as a power cut would, and checks
-// after each kill that the settings file reads back whole and that the stored counters
+// Cuts the power of a process that runs checkouts, at random moments, on a disk that
+// forgets everything not synced (ForgetfulDisk.cpp), and checks after each cut that the
+// settings file reads back whole and that the stored counters, voucher number and takings
 // lag the protocol by at most the one unit in flight.
 class TestPowerCut : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void killsLeaveConsistentFiles();
+    void cutsLeaveConsistentFiles();
 
 private:
     struct Counts
     {
         qint64 protocolLines = 0;
+        Regional::Currency protocolMoney;
         qint64 counterSum = 0;
         qint64 voucherNumber = 0;
+        Regional::Currency takings;
         int missingKeys = 0;
     };
     Counts countsIn(const QString& folder);
 };
+
+namespace {
+const Regional::Currency kPrice2 = Regional::Currency::fromUnits(12500); // 1,25
+const Regional::Currency kPrice5 = Regional::Currency::fromUnits(25000); // 2,50
+} // namespace
 
 TestPowerCut::Counts TestPowerCut::countsIn(const QString& folder)
 {
     Counts c;
     const QDir protocols(QDir(folder).filePath(QStringLiteral("Protokolle")));
     for (const QString& name :
-         protocols.entryList({QStringLiteral("Kassen-Protokoll_*")}, QDir::Files))
-        c.protocolLines +=
-            TextFile::readLines(protocols.filePath(name)).value_or(QStringList{}).size();
+         protocols.entryList({QStringLiteral("Kassen-Protokoll_*")}, QDir::Files)) {
+        const QStringList lines =
+            TextFile::readLines(protocols.filePath(name)).value_or(QStringList{});
+        c.protocolLines += lines.size();
+        for (const QString& line : lines)
+            c.protocolMoney =
+                *c.protocolMoney.plus(Regional::Currency::fromText(line.section(u';', -1))
+                                          .value_or(Regional::Currency::fromUnits(-1)));
+    }
     SettingsFile file(ProgramInfo::forFolder(folder));
     const IniDocument doc = file.snapshot();
     // Every key of the first run is still there.
@@ -54,20 +71,40 @@ TestPowerCut::Counts TestPowerCut::countsIn(const QString& folder)
         c.counterSum += tz.toLongLong();
     }
     c.voucherNumber = doc.read(QStringLiteral("General"), QStringLiteral("ID")).toLongLong();
+    const auto takings = Regional::Currency::fromText(
+        doc.read(QStringLiteral("Auswertung"), QStringLiteral("KSumme")));
+    if (!takings)
+        ++c.missingKeys;
+    c.takings = takings.value_or(Regional::Currency());
     return c;
 }
 
-void TestPowerCut::killsLeaveConsistentFiles()
+void TestPowerCut::cutsLeaveConsistentFiles()
 {
-    const int kills = qEnvironmentVariableIntValue("TOVI_POWERCUT_KILLS") > 0
-                          ? qEnvironmentVariableIntValue("TOVI_POWERCUT_KILLS")
-                          : 30;
+    const int cuts = qEnvironmentVariableIntValue("TOVI_POWERCUT_KILLS") > 0
+                         ? qEnvironmentVariableIntValue("TOVI_POWERCUT_KILLS")
+                         : 60;
     QTemporaryDir dir;
+    QTemporaryDir journal;
+    QVERIFY(dir.isValid() && journal.isValid());
+    // The register's folder as its first start left it, all of it on the disk.
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Protokolle")));
+    SettingsFile settings(ProgramInfo::forFolder(dir.path()));
+    WriteDefaultSettings(settings);
+    settings.IniWriteAll({{"Tasten", "TP2", "1,25"}, {"Tasten", "TP5", "2,50"}});
+    ::sync();
+
     QRandomGenerator random(20250429);
     const QString soak = QCoreApplication::applicationDirPath() + QStringLiteral("/checkout_soak");
-    Counts before;
-    for (int i = 0; i < kills; ++i) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TOVI_FORGETFUL_DISK));
+    environment.insert(QStringLiteral("TOVI_FORGET_ROOT"), dir.path());
+    environment.insert(QStringLiteral("TOVI_FORGET_JOURNAL"), journal.path());
+    Counts before = countsIn(dir.path());
+    int cutsWithUnitInFlight = 0;
+    for (int i = 0; i < cuts; ++i) {
         QProcess child;
+        child.setProcessEnvironment(environment);
         child.start(soak, {dir.path()});
         QVERIFY2(child.waitForStarted(5000), qPrintable(child.errorString()));
         QVERIFY(child.waitForReadyRead(10000));
@@ -75,21 +112,36 @@ void TestPowerCut::killsLeaveConsistentFiles()
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(5000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit); // it was still booking
+        QString error;
+        QVERIFY2(ForgetfulDiskImage::rebuild(dir.path(), journal.path(), &error),
+                 qPrintable(error));
 
         const Counts after = countsIn(dir.path());
-        QCOMPARE(after.missingKeys, 0);
         const qint64 newLines = after.protocolLines - before.protocolLines;
         const qint64 newCounts = after.counterSum - before.counterSum;
-        const qint64 newVouchers = after.voucherNumber - before.voucherNumber;
-        QVERIFY2(newLines - newCounts >= 0 && newLines - newCounts <= 1,
-                 qPrintable(QStringLiteral("kill %1: %2 lines, %3 counted")
-                                .arg(i)
-                                .arg(newLines)
-                                .arg(newCounts)));
-        QCOMPARE(newVouchers, newCounts);
+        const QString where =
+            QStringLiteral("cut %1: %2 new lines, %3 counted")
+                .arg(QString::number(i), QString::number(newLines), QString::number(newCounts));
+        QVERIFY2(after.missingKeys == 0, qPrintable(where));
+        // The unit in flight may be in the protocol without its counter: one line at most.
+        const qint64 inFlight = newLines - newCounts;
+        QVERIFY2(inFlight == 0 || inFlight == 1, qPrintable(where));
+        cutsWithUnitInFlight += int(inFlight);
+        QCOMPARE(after.voucherNumber - before.voucherNumber, newCounts);
+        // Its price is all the takings may lack.
+        const std::int64_t newMoney = after.protocolMoney.units() - before.protocolMoney.units();
+        const std::int64_t missingMoney =
+            newMoney - (after.takings.units() - before.takings.units());
+        if (inFlight == 0)
+            QVERIFY2(missingMoney == 0, qPrintable(where));
+        else
+            QVERIFY2(missingMoney == kPrice2.units() || missingMoney == kPrice5.units(),
+                     qPrintable(where));
         before = after;
     }
     QVERIFY(before.protocolLines > 0);
+    qInfo("%d cuts, %lld units booked, %d cuts with a unit in the protocol but not yet counted",
+          cuts, before.counterSum, cutsWithUnitInFlight);
 }
 
 QTEST_GUILESS_MAIN(TestPowerCut)

@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "checkout/SalesLedger.h"
 #include "platform/Clock.h"
 #include "platform/TextFile.h"
@@ -6,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +19,7 @@ class TestSalesLedger : public QObject
 private slots:
     void init();
     void booksUnitsInSlotOrder();
+    void protocolBytesAreWindows1252WithCrLf();
     void emptyOrderStillWritesCountersAndCreatesFile();
     void checkoutAcrossMidnightStaysInOneFile();
     void receiptLog_data();
@@ -25,7 +28,9 @@ private slots:
     void takings();
     void unreadableTakingsAreNotOverwritten();
     void readOnlyProtocolFolderBooksNothing();
-    void readOnlySettingsKeepProtocolLine();
+    void unstoredUnitIsTakenBack_data();
+    void unstoredUnitIsTakenBack();
+    void halfWrittenProtocolLineIsTakenBack();
 
 private:
     // Books `units` as the checkout does: open, units in slot order, store, close.
@@ -97,6 +102,28 @@ void TestSalesLedger::booksUnitsInSlotOrder()
     book(units);
     QCOMPARE(protocol(QStringLiteral("Kassen-Protokoll_29-04-25.txt")).size(), 5);
     QCOMPARE(read("General", "ID"), QStringLiteral("45"));
+}
+
+void TestSalesLedger::protocolBytesAreWindows1252WithCrLf()
+{
+    m_settings.articles[5].name = QStringLiteral("Wei\u00DFbier \u20AC");
+    OrderUnits units{};
+    units[4] = 2;
+    book(units);
+    QVERIFY(m_ledger->WriteReceiptLog(units, m_settings.articles, false));
+    const auto bytes = [&](const char* name) {
+        QFile f(m_dir->filePath(QStringLiteral("Protokolle/") + QLatin1String(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    QCOMPARE(bytes("Kassen-Protokoll_29-04-25.txt"), QByteArray("29.04.2025;16:13:42;Wei\xDF"
+                                                                "bier \x80;2,50\r\n"
+                                                                "29.04.2025;16:13:43;Wei\xDF"
+                                                                "bier \x80;2,50\r\n"));
+    QCOMPARE(bytes("Quittungs-Protokoll_29-04-25.txt"), QByteArray("29.04.2025;16:13:44;Wei\xDF"
+                                                                   "bier \x80;2,50\r\n"
+                                                                   "29.04.2025;16:13:44;Wei\xDF"
+                                                                   "bier \x80;2,50\r\n") +
+                                                            QByteArray(43, '=') + "\r\n");
 }
 
 void TestSalesLedger::emptyOrderStillWritesCountersAndCreatesFile()
@@ -199,18 +226,84 @@ void TestSalesLedger::readOnlyProtocolFolderBooksNothing()
     QCOMPARE(read("Auswertung", "TZ5"), QStringLiteral("0"));
 }
 
-void TestSalesLedger::readOnlySettingsKeepProtocolLine()
+void TestSalesLedger::unstoredUnitIsTakenBack_data()
 {
+    QTest::addColumn<bool>("fullDisk");
+    QTest::newRow("read-only settings file") << false;
+    QTest::newRow("full disk") << true;
+}
+
+void TestSalesLedger::unstoredUnitIsTakenBack()
+{
+    QFETCH(bool, fullDisk);
+    const QString path =
+        m_dir->filePath(QStringLiteral("Protokolle/Kassen-Protokoll_29-04-25.txt"));
+    OrderUnits units{};
+    units[4] = 1;
+    book(units);
+    const QByteArray protocolBefore = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
     QVERIFY(m_ledger->openSalesProtocol());
-    const QString ini = m_file->IniPath();
-    QFile::setPermissions(ini, QFile::ReadOwner);
-    const auto step = m_ledger->bookUnit(5, m_settings.articles[5]);
-    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+    SalesLedger::BookStep step;
+    {
+        const QString ini = m_file->IniPath();
+        std::optional<FullDisk> disk;
+        if (fullDisk)
+            disk.emplace();
+        else
+            QFile::setPermissions(ini, QFile::ReadOwner);
+        step = m_ledger->bookUnit(5, m_settings.articles[5]);
+        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+    }
     m_ledger->closeSalesProtocol();
     QCOMPARE(step, SalesLedger::BookStep::SettingsFailed);
     QVERIFY(m_ledger->lastError().contains(QStringLiteral("TZ5")));
-    QCOMPARE(protocol(QStringLiteral("Kassen-Protokoll_29-04-25.txt")).size(), 1);
-    QCOMPARE(read("Auswertung", "TZ5"), QStringLiteral("0"));
+    QVERIFY(m_ledger->lastError().contains(QStringLiteral("auch nicht im Protokoll")));
+    // Not booked anywhere: the protocol has its old bytes, memory and file the old counts.
+    QFile protocolFile(path);
+    QVERIFY(protocolFile.open(QIODevice::ReadOnly));
+    QCOMPARE(protocolFile.readAll(), protocolBefore);
+    QCOMPARE(m_ledger->voucherNumber(), 41);
+    QCOMPARE(m_ledger->salesCounter(5), 1);
+    QCOMPARE(m_ledger->takings(), Regional::Currency::fromUnits(25000));
+    QCOMPARE(read("Auswertung", "TZ5"), QStringLiteral("1"));
+    QCOMPARE(read("General", "ID"), QStringLiteral("41"));
+    QCOMPARE(read("Auswertung", "KSumme"), QStringLiteral("2,5"));
+    // The next unit, once the file can be written, takes the next number.
+    book(units);
+    QCOMPARE(protocol(QStringLiteral("Kassen-Protokoll_29-04-25.txt")).size(), 2);
+    QCOMPARE(read("General", "ID"), QStringLiteral("42"));
+    QCOMPARE(read("Auswertung", "KSumme"), QStringLiteral("5"));
+}
+
+void TestSalesLedger::halfWrittenProtocolLineIsTakenBack()
+{
+    OrderUnits units{};
+    units[4] = 1;
+    book(units);
+    const QString path =
+        m_dir->filePath(QStringLiteral("Protokolle/Kassen-Protokoll_29-04-25.txt"));
+    QVERIFY(m_ledger->openSalesProtocol());
+    SalesLedger::BookStep step;
+    {
+        // Room for a few bytes of the next line only.
+        FullDisk disk(rlim_t(QFileInfo(path).size() + 10));
+        step = m_ledger->bookUnit(5, m_settings.articles[5]);
+    }
+    QCOMPARE(step, SalesLedger::BookStep::ProtocolFailed);
+    QVERIFY2(m_ledger->lastError().contains(QStringLiteral("zu gro\u00DF")),
+             qPrintable(m_ledger->lastError()));
+    QCOMPARE(m_ledger->voucherNumber(), 41);
+    // With room again, the next unit's line follows the last whole one, no fragment between.
+    QCOMPARE(m_ledger->bookUnit(5, m_settings.articles[5]), SalesLedger::BookStep::Booked);
+    m_ledger->closeSalesProtocol();
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("29.04.2025;16:13:42;Bier; gross;2,50\r\n"
+                                     "29.04.2025;16:13:43;Bier; gross;2,50\r\n"));
+    QCOMPARE(read("General", "ID"), QStringLiteral("42"));
 }
 
 QTEST_GUILESS_MAIN(TestSalesLedger)

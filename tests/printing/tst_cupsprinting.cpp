@@ -164,6 +164,8 @@ private slots:
     void refusedJobsAreReportedAndKept();
     void withoutPrinterDocumentsAreSavedAsPdf();
     void severalPrintersWithoutDefaultAreNotNoPrinter();
+    void printSystemErrorsSpeakGerman_data();
+    void printSystemErrorsSpeakGerman();
     void silentPrintSystemIsReported();
 
 private:
@@ -461,6 +463,58 @@ void TestCupsPrinting::withoutPrinterDocumentsAreSavedAsPdf()
     QVERIFY2(kick->errorGerman.contains("kein Drucker eingerichtet"),
              qPrintable(kick->errorGerman));
     QVERIFY2(m_cups.addCaptureQueue(kQueue), qPrintable(m_cups.lastError()));
+}
+
+void TestCupsPrinting::printSystemErrorsSpeakGerman_data()
+{
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<bool>("voucher"); // else the drawer kick through the raw spooler
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not accepting, voucher") << "reject" << true << "keine Druckauftr\u00E4ge";
+    QTest::newRow("not accepting, drawer") << "reject" << false << "keine Druckauftr\u00E4ge";
+    QTest::newRow("no such printer, drawer") << "missing" << false << "nicht eingerichtet";
+    QTest::newRow("not running, drawer") << "stop" << false << "antwortet nicht";
+}
+
+void TestCupsPrinting::printSystemErrorsSpeakGerman()
+{
+    QFETCH(QString, problem);
+    QFETCH(bool, voucher);
+    QFETCH(QString, reason);
+    QString queue = kQueue;
+    if (problem == u"reject")
+        QVERIFY2(m_cups.setAccepting(kQueue, false), qPrintable(m_cups.lastError()));
+    if (problem == u"missing")
+        queue = QStringLiteral("Gibtsnicht");
+    if (problem == u"stop")
+        m_cups.stop();
+    CupsPagePrinter printer(pdfFolder(), m_clock);
+    CupsRawSpooler spooler;
+    const PrintJobResult result =
+        voucher
+            ? PrintVouchers(printer, Voucher::firstRunLayout(), "Bier", "3", 49, kDate, QImage())
+            : spooler.sendRaw(queue, QStringLiteral("KassenLade"), CashDrawer::kKickBytes);
+    if (problem == u"reject")
+        QVERIFY2(m_cups.setAccepting(kQueue, true), qPrintable(m_cups.lastError()));
+    if (problem == u"stop") {
+        QVERIFY2(m_cups.start(), qPrintable(m_cups.lastError()));
+        QVERIFY2(m_cups.addCaptureQueue(kQueue), qPrintable(m_cups.lastError()));
+    }
+
+    QVERIFY(!result.ok);
+    // The cashier reads German; the print system's English words come last, marked as its
+    // own message, for whoever looks after the printer.
+    const QString marker = QStringLiteral("\n\nMeldung des Drucksystems: ");
+    const qsizetype detailAt = result.errorGerman.indexOf(marker);
+    QVERIFY2(detailAt > 0, qPrintable(result.errorGerman));
+    const QString german = result.errorGerman.left(detailAt);
+    QVERIFY2(german.contains(reason), qPrintable(result.errorGerman));
+    static const QRegularExpression english(
+        QStringLiteral("\\b(the|is|not|does|exist|accepting|jobs|Destination|Bad|file|descriptor|"
+                       "Connection|refused|printer|class)\\b"));
+    QVERIFY2(!german.contains(english), qPrintable(result.errorGerman));
+    QVERIFY2(!result.errorGerman.mid(detailAt + marker.size()).trimmed().isEmpty(),
+             qPrintable(result.errorGerman));
 }
 
 void TestCupsPrinting::silentPrintSystemIsReported()

@@ -1,5 +1,6 @@
 #include "platform/RecordingPagePrinter.h"
 #include "printing/PrintReceipt.h"
+#include "sale/OpenOrder.h"
 
 #include <QTest>
 
@@ -128,6 +129,13 @@ void TestReceipt::amounts_data()
     QTest::newRow("1, x 12") << "1,"
                              << "12"
                              << "12,00 €";
+    // The same exact arithmetic as the order's total and the takings (four decimals).
+    QTest::newRow("five decimals") << "0,00499"
+                                   << "201"
+                                   << "1,01 €";
+    QTest::newRow("many cents") << "0,07"
+                                << "999"
+                                << "69,93 €";
     // A price that is not a number counts as 0, as in the order's total on screen.
     QTest::newRow("price not a number") << "gratis"
                                         << "2"
@@ -154,6 +162,9 @@ void TestReceipt::amounts()
     QCOMPARE(texts[4].text, QStringLiteral("x Kaffee"));
     QCOMPARE(texts[5].text, amount);
     QCOMPARE(texts[7].text, QStringLiteral("Total:         ") + amount);
+    // What the screen showed and the register booked.
+    if (Regional::Currency::fromText(price))
+        QCOMPARE(OpenOrder(articles, order).totalText(), amount);
 }
 
 void TestReceipt::quantitiesThatAreNotPositiveGiveNoLine_data()

@@ -58,6 +58,8 @@ private slots:
     void nameWiderThanPageStartsLeftOfIt();
     void priceAndNumberTexts_data();
     void priceAndNumberTexts();
+    void layoutOffThePaperIsNamed_data();
+    void layoutOffThePaperIsNamed();
     void unusableSettingsFallBack_data();
     void unusableSettingsFallBack();
     void hugeAndOddInputsStillPrint();
@@ -233,6 +235,58 @@ void TestVoucher::priceAndNumberTexts()
     QCOMPARE(texts[4].text, priceText);
     QCOMPARE(texts[5].text, numberText);
     QCOMPARE(printer.documents().back().name, QStringLiteral("Bon %1").arg(number));
+}
+
+void TestVoucher::layoutOffThePaperIsNamed_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("first-run layout") << ""
+                                      << ""
+                                      << "";
+    QTest::newRow("price right of the paper") << "BPrX"
+                                              << "90"
+                                              << "Preis (BPrFS = 12, BPrX = 90";
+    QTest::newRow("price cut at the right") << "BPrX"
+                                            << "68"
+                                            << "Preis";
+    QTest::newRow("price left of the paper") << "BPrX"
+                                             << "-20"
+                                             << "Preis";
+    QTest::newRow("number above the paper") << "IDY"
+                                            << "-10"
+                                            << "Bonnummer";
+    QTest::newRow("name below the longest page") << "DPOY"
+                                                 << "6000"
+                                                 << "Artikelname";
+    QTest::newRow("header line off is no matter") << "BZ1X"
+                                                  << "200"
+                                                  << "";
+}
+
+void TestVoucher::layoutOffThePaperIsNamed()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, named);
+    VoucherLayout layout = Voucher::firstRunLayout();
+    QString* field = key == u"BPrX"   ? &layout.price.x
+                     : key == u"IDY"  ? &layout.id.y
+                     : key == u"DPOY" ? &layout.name.y
+                     : key == u"BZ1X" ? &layout.headerLines[0].format.x
+                                      : nullptr;
+    if (field)
+        *field = value;
+    RecordingPagePrinter printer;
+    QStringList offPaper;
+    QVERIFY(PrintVouchers(printer, layout, "Bier", "2,50", 41, kDate, QImage(), &offPaper).ok);
+    if (named.isEmpty()) {
+        QVERIFY2(offPaper.isEmpty(), qPrintable(offPaper.join(u'|')));
+        return;
+    }
+    QCOMPARE(offPaper.size(), 1);
+    QVERIFY2(offPaper[0].startsWith(named), qPrintable(offPaper[0]));
 }
 
 void TestVoucher::unusableSettingsFallBack_data()

@@ -16,6 +16,7 @@ private slots:
     void totals_data();
     void totals();
     void problemsKeepTotalAndUnitsConsistent();
+    void percentSignsInTextsStayAsTheyAre();
     void keyCaptionsAndVisibility();
 };
 
@@ -158,6 +159,21 @@ void TestOpenOrder::problemsKeepTotalAndUnitsConsistent()
              qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Der Preis \u201E2.50\u201C ist kein Betrag.")));
     QCOMPARE(text.count(u'\n'), 3);
+}
+
+void TestOpenOrder::percentSignsInTextsStayAsTheyAre()
+{
+    ArticleTable articles;
+    articles[1] = {QStringLiteral("Saft 100% %1 %2"), QStringLiteral("2,50"), {}, {}, {}};
+    articles[2] = {QStringLiteral("Wein %3"), QStringLiteral("%1"), {}, {}, {}};
+    OpenOrder::QuantityTexts q;
+    q.fill(QStringLiteral("0"));
+    q[0] = QStringLiteral("%2%1");
+    q[1] = QStringLiteral("1");
+    const QString text = OpenOrder(articles, q).problemText(articles);
+    QCOMPARE(text, QStringLiteral("Saft 100% %1 %2 (Taste 1): Die Menge \u201E%2%1\u201C ist "
+                                  "keine ganze Zahl von 0 bis 999.\n"
+                                  "Wein %3 (Taste 2): Der Preis \u201E%1\u201C ist kein Betrag."));
 }
 
 void TestOpenOrder::keyCaptionsAndVisibility()

@@ -153,6 +153,42 @@ void TestIniDocument::read_data()
                                  << "w"
                                  << ""
                                  << "/Bind=\"0.0.0.0\"";
+    // A value in double quotes (edited by hand) reads without them, blanks inside kept.
+    QTest::newRow("quoted value") << "[General]\r\nBZeile1 = \"  Sommerfest  \" \r\n"
+                                  << "General"
+                                  << "BZeile1"
+                                  << ""
+                                  << "  Sommerfest  ";
+    QTest::newRow("quoted password") << "[General]\r\nPasswd=\"geheim\"\r\n"
+                                     << "General"
+                                     << "Passwd"
+                                     << ""
+                                     << "geheim";
+    QTest::newRow("only one pair") << "[A]\r\nx=\"\"a\"\"\r\n"
+                                   << "A"
+                                   << "x"
+                                   << ""
+                                   << "\"a\"";
+    QTest::newRow("quotes inside") << "[A]\r\nx=\"a\"b\"\r\n"
+                                   << "A"
+                                   << "x"
+                                   << ""
+                                   << "a\"b";
+    QTest::newRow("empty quotes") << "[A]\r\nx=\"\"\r\n"
+                                  << "A"
+                                  << "x"
+                                  << ""
+                                  << "";
+    QTest::newRow("unpaired quote") << "[A]\r\nx=\"Bier\r\n"
+                                    << "A"
+                                    << "x"
+                                    << ""
+                                    << "\"Bier";
+    QTest::newRow("lone quote") << "[A]\r\nx=\"\r\n"
+                                << "A"
+                                << "x"
+                                << ""
+                                << "\"";
     QTest::newRow("no final break") << "[A]\r\nx=1"
                                     << "A"
                                     << "x"

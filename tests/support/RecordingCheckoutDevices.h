@@ -3,6 +3,7 @@
 #include "checkout/CheckoutDevices.h"
 
 #include <QStringList>
+#include <functional>
 #include <set>
 
 // Records what the checkout sends to printer and drawer, as "drawer", "voucher 5 #41",
@@ -17,7 +18,10 @@ public:
     }
     PrintJobResult printVoucher(const Article& article, qint64 voucherNumber) override
     {
-        events << QStringLiteral("voucher %1 #%2").arg(article.name).arg(voucherNumber);
+        events
+            << QStringLiteral("voucher %1 #%2").arg(article.name, QString::number(voucherNumber));
+        if (afterVoucher)
+            afterVoucher(voucherNumber);
         return result(!failingVouchers.count(voucherNumber));
     }
     PrintJobResult printReceipt(const std::array<QString, ArticleTable::kSlots>& quantities,
@@ -34,6 +38,8 @@ public:
     bool drawerWorks = true;
     bool receiptsFail = false;
     std::set<qint64> failingVouchers;
+    // Called after each voucher, e.g. to take the disk away in the middle of a sale.
+    std::function<void(qint64 voucherNumber)> afterVoucher;
 
 private:
     PrintJobResult result(bool ok)

@@ -1,0 +1,181 @@
+#include "app/PrintFollowUp.h"
+
+#include "platform/UserPrompts.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace {
+const QString kTitle = QStringLiteral("TOVI-Kasse");
+
+bool sameDocument(const FailedPrint& a, const FailedPrint& b)
+{
+    return a.kind == b.kind && a.slot == b.slot && a.voucherNumber == b.voucherNumber &&
+           a.receiptQuantities == b.receiptQuantities && a.pdfPath == b.pdfPath;
+}
+
+// `from` without one entry for each of `taken`.
+std::vector<FailedPrint> without(std::vector<FailedPrint> from,
+                                 const std::vector<FailedPrint>& taken)
+{
+    for (const FailedPrint& t : taken) {
+        const auto it = std::find_if(from.begin(), from.end(),
+                                     [&](const FailedPrint& f) { return sameDocument(f, t); });
+        if (it != from.end())
+            from.erase(it);
+    }
+    return from;
+}
+
+QString laterNote()
+{
+    return QStringLiteral("Bei \u201ENein\u201C bleiben sie gespeichert und werden beim "
+                          "n\u00E4chsten Start der Kasse wieder angeboten.");
+}
+} // namespace
+
+PrintFollowUp::PrintFollowUp(QWidget* window, UserPrompts& prompts, const PagePrinter& printer,
+                             Checkout& checkout, const ArticleTable& articles,
+                             const ProgramInfo& program)
+    : m_window(window), m_prompts(prompts), m_printer(printer), m_checkout(checkout),
+      m_articles(articles), m_list(program)
+{
+    m_timer.setInterval(kPollMs);
+    connect(&m_timer, &QTimer::timeout, this, &PrintFollowUp::checkJobs);
+}
+
+void PrintFollowUp::ensureLoaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    QString error;
+    if (!m_list.load(&error))
+        warn(error);
+}
+
+void PrintFollowUp::warn(const QString& text)
+{
+    m_asking = true;
+    m_prompts.warn(m_window, kTitle, text);
+    m_asking = false;
+}
+
+void PrintFollowUp::store(std::vector<FailedPrint> documents)
+{
+    ensureLoaded();
+    QString error;
+    if (m_list.store(std::move(documents), &error) || m_toldStoreError)
+        return;
+    m_toldStoreError = true;
+    warn(error);
+}
+
+void PrintFollowUp::keep(const std::vector<FailedPrint>& documents)
+{
+    if (documents.empty())
+        return;
+    ensureLoaded();
+    std::vector<FailedPrint> all = m_list.documents();
+    all.insert(all.end(), documents.begin(), documents.end());
+    store(std::move(all));
+}
+
+void PrintFollowUp::afterPrinting(const CheckoutOutcome& outcome, bool booked)
+{
+    follow(outcome.acceptedPrints);
+    if (outcome.failedPrints.empty())
+        return;
+    keep(outcome.failedPrints);
+    offer(outcome.failedPrints,
+          QStringLiteral("Diese Belege wurden NICHT gedruckt (%1):")
+              .arg(booked ? QStringLiteral("der Verkauf ist gebucht")
+                          : QStringLiteral("gebucht wurde nichts")),
+          false);
+}
+
+void PrintFollowUp::offerFromLastRun()
+{
+    ensureLoaded();
+    if (m_list.unreadableLines() > 0)
+        warn(QStringLiteral("Die Liste der nicht gedruckten Belege\n%1\nenth\u00E4lt %2 "
+                            "unlesbare Zeile(n). Sie bleiben in der Datei stehen, werden aber "
+                            "nicht gedruckt.")
+                 .arg(QDir::toNativeSeparators(m_list.path()),
+                      QString::number(m_list.unreadableLines())));
+    if (!m_list.documents().empty())
+        offer(m_list.documents(),
+              QStringLiteral("Diese Belege sind noch nicht gedruckt (aus einem fr\u00FCheren "
+                             "Betrieb der Kasse):"),
+              false);
+}
+
+void PrintFollowUp::offer(std::vector<FailedPrint> documents, const QString& reason,
+                          bool fatePerDocument)
+{
+    while (!documents.empty()) {
+        QStringList lines;
+        for (const FailedPrint& f : documents)
+            lines << QStringLiteral("  ") + Checkout::describe(f, m_articles) +
+                         (fatePerDocument ? QStringLiteral(" \u2013 ") + f.error : QString());
+        QStringList parts{reason + u'\n' + lines.join(u'\n')};
+        if (!fatePerDocument && !documents.front().error.isEmpty())
+            parts << documents.front().error;
+        parts << laterNote() << QStringLiteral("Jetzt genau diese Belege noch einmal drucken?");
+        m_asking = true;
+        const bool yes = m_prompts.askYesNo(m_window, kTitle, parts.join(QStringLiteral("\n\n")));
+        m_asking = false;
+        if (!yes)
+            return;
+        std::vector<WatchedPrint> accepted;
+        std::vector<FailedPrint> again = m_checkout.reprint(documents, m_articles, &accepted);
+        // A document refused once more keeps only its newest copy.
+        for (size_t i = 0, j = 0; i < documents.size() && j < again.size(); ++i)
+            if (documents[i].kind == again[j].kind &&
+                documents[i].voucherNumber == again[j].voucherNumber &&
+                documents[i].receiptQuantities == again[j].receiptQuantities) {
+                if (documents[i].pdfPath != again[j].pdfPath)
+                    m_list.removeCopy(documents[i].pdfPath);
+                ++j;
+            }
+        ensureLoaded();
+        std::vector<FailedPrint> list = without(m_list.documents(), documents);
+        list.insert(list.end(), again.begin(), again.end());
+        store(std::move(list));
+        follow(std::move(accepted));
+        documents = std::move(again);
+        fatePerDocument = false;
+    }
+}
+
+void PrintFollowUp::follow(std::vector<WatchedPrint> jobs)
+{
+    std::vector<WatchedPrint> watched;
+    for (WatchedPrint& job : jobs) {
+        // Without a job (saved as a PDF file) it is done: its old copy is not needed.
+        if (job.jobId <= 0)
+            m_list.removeCopy(job.document.pdfPath);
+        else
+            watched.push_back(std::move(job));
+    }
+    m_watch.watch(std::move(watched));
+    if (!m_watch.isEmpty() && !m_timer.isActive())
+        m_timer.start();
+}
+
+void PrintFollowUp::checkJobs()
+{
+    // Never a second message over an open one; the next tick asks again.
+    if (m_asking || QApplication::activeModalWidget())
+        return;
+    const PrintJobWatch::Finished finished = m_watch.poll(m_printer);
+    if (m_watch.isEmpty())
+        m_timer.stop();
+    for (const FailedPrint& printed : finished.printed)
+        m_list.removeCopy(printed.pdfPath);
+    if (finished.lost.empty())
+        return;
+    keep(finished.lost);
+    offer(finished.lost,
+          QStringLiteral("Der Drucker hat diese Belege angenommen, aber NICHT gedruckt:"), true);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "checkout/Checkout.h"
+
+#include <QString>
+#include <vector>
+
+class PagePrinter;
+
+// Follows the print jobs of each sale until all of them are finished, so that a voucher
+// the printer took but then lost (cancelled at the printer, aborted by the print system)
+// is named instead of forgotten. A queue prints its jobs in order, so each poll asks only
+// about the first unfinished jobs of a sale, up to the one still waiting.
+class PrintJobWatch
+{
+public:
+    // Polls of "no such job" after which a job counts as lost: the print system forgot it
+    // or no longer answers, and nobody can tell whether it printed.
+    static constexpr int kUnknownPolls = 5;
+
+    // Follows the jobs of one sale (or one reprint) as one group.
+    void watch(std::vector<WatchedPrint> jobs);
+    bool isEmpty() const { return m_groups.empty(); }
+
+    struct Finished
+    {
+        // The documents of groups that are now finished and did not print, each once, with
+        // the job's fate in `error`.
+        std::vector<FailedPrint> lost;
+        // The documents that did print.
+        std::vector<FailedPrint> printed;
+    };
+    Finished poll(const PagePrinter& printer);
+
+private:
+    struct Job
+    {
+        WatchedPrint print;
+        int unknownPolls = 0;
+        bool finished = false;
+        bool failed = false;
+    };
+    std::vector<std::vector<Job>> m_groups;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "checkout/Checkout.h"
+#include "platform/ProgramInfo.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The vouchers and receipts that did not print, kept on the disk beside the program until
+// they are printed, so that neither a closed register nor a crash forgets guests' vouchers
+// whose units are booked.
+//
+// File "Nachdruck.txt" in the program folder, Windows-1252, one document a line, each
+// line ended by CR LF, fields separated by ";":
+//
+//     Bon;<voucher number>;<slot>;<price text>;<article name>;<PDF copy>
+//     Quittung;<quantity of slot 1>,<slot 2>,...,<slot 36>;<PDF copy>
+//
+// In the texts "%" is written as %25, ";" as %3B, CR as %0D and LF as %0A. <PDF copy> is
+// the copy saved when the printer refused the document, or empty. Every change replaces
+// the file atomically (as the settings file); an empty list removes it. Lines that cannot
+// be read are kept as they are and never printed.
+class UnprintedDocuments
+{
+public:
+    explicit UnprintedDocuments(ProgramInfo program);
+
+    static QString pathIn(const ProgramInfo& program);
+    QString path() const { return pathIn(m_program); }
+    // The folder where the printer keeps PDF copies ("Druckausgabe" beside the program).
+    QString pdfFolder() const;
+
+    // Reads the file (a missing file is an empty list). False, with a German `error`, when
+    // it exists but cannot be read.
+    bool load(QString* error);
+    const std::vector<FailedPrint>& documents() const { return m_documents; }
+    int unreadableLines() const { return int(m_unreadable.size()); }
+
+    // Makes `documents` the list and stores it. False, with a German `error`, when the
+    // file could not be written (the list in memory is changed all the same).
+    bool store(std::vector<FailedPrint> documents, QString* error);
+
+    // Removes a PDF copy, but only one that lies in pdfFolder(): the path comes from a
+    // file that anyone may edit.
+    bool removeCopy(const QString& pdfPath) const;
+
+    // The text form, for the file and its tests.
+    static QByteArray encode(const std::vector<FailedPrint>& documents,
+                             const QStringList& unreadable = {});
+    // The documents of a file; lines that are not readable go to `unreadable`.
+    static std::vector<FailedPrint> decode(const QByteArray& bytes, QStringList* unreadable);
+
+private:
+    ProgramInfo m_program;
+    std::vector<FailedPrint> m_documents;
+    QStringList m_unreadable;
+};

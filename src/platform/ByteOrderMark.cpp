@@ -1,0 +1,34 @@
+#include "platform/ByteOrderMark.h"
+
+#include "platform/Windows1252.h"
+
+#include <QStringDecoder>
+
+namespace ByteOrderMark {
+
+QString decode(const QByteArray& bytes)
+{
+    struct Mark
+    {
+        QByteArrayView bytes;
+        QStringConverter::Encoding encoding;
+    };
+    static constexpr Mark marks[] = {
+        {QByteArrayView("\xEF\xBB\xBF", 3), QStringConverter::Utf8},
+        {QByteArrayView("\xFF\xFE", 2), QStringConverter::Utf16LE},
+        {QByteArrayView("\xFE\xFF", 2), QStringConverter::Utf16BE},
+    };
+    for (const Mark& mark : marks) {
+        if (!bytes.startsWith(mark.bytes))
+            continue;
+        const QByteArrayView rest = QByteArrayView(bytes).sliced(mark.bytes.size());
+        QStringDecoder decoder(mark.encoding, QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(rest);
+        if (!decoder.hasError())
+            return text;
+        return Windows1252::decode(rest.toByteArray());
+    }
+    return Windows1252::decode(bytes);
+}
+
+} // namespace ByteOrderMark

@@ -1,0 +1,183 @@
+#include "checkout/PrintJobWatch.h"
+#include "checkout/UnprintedDocuments.h"
+#include "platform/RecordingPagePrinter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The list of documents that did not print, on the disk, and the watch over print jobs.
+class TestPrintFollowUp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listSurvivesTheDiskExactly();
+    void garbledLinesAreKeptAndNeverPrinted();
+    void randomFilesNeverCrashTheReader();
+    void onlyCopiesInTheOutputFolderAreRemoved();
+    void lostJobIsNamedOnceWhenTheSaleIsDone();
+    void forgottenJobCountsAsLost();
+
+private:
+    static FailedPrint voucher(qint64 number, const QString& name, const QString& pdf = {})
+    {
+        Article a;
+        a.name = name;
+        a.price = QStringLiteral("2,50");
+        FailedPrint f = FailedPrint::voucher(5, number, a);
+        f.pdfPath = pdf;
+        return f;
+    }
+};
+
+void TestPrintFollowUp::listSurvivesTheDiskExactly()
+{
+    QTemporaryDir dir;
+    std::array<QString, ArticleTable::kSlots> quantities;
+    quantities.fill(QStringLiteral("0"));
+    quantities[4] = QStringLiteral("3");
+    FailedPrint receipt = FailedPrint::receipt(quantities);
+    receipt.pdfPath = dir.filePath(QStringLiteral("Druckausgabe/a;b%.pdf"));
+    const std::vector<FailedPrint> stored{
+        voucher(41, QStringLiteral("Bier; 0,5 l \u20AC 100%25")), receipt,
+        voucher(42, QStringLiteral("Wei\u00DFwein\r\nzweite Zeile"))};
+    UnprintedDocuments list(ProgramInfo::forFolder(dir.path()));
+    QString error;
+    QVERIFY2(list.store(stored, &error), qPrintable(error));
+
+    QFile file(list.path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("Bon;41;5;2,50;Bier%3B 0,5 l \x80 100%2525;\r\nQuittung;"));
+    QCOMPARE(bytes.count("\r\n"), 3);
+    QVERIFY(!bytes.contains("\n\n") && !bytes.contains("\r\r"));
+
+    UnprintedDocuments again(ProgramInfo::forFolder(dir.path()));
+    QVERIFY(again.load(&error));
+    QCOMPARE(int(again.documents().size()), 3);
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const FailedPrint& a = stored[i];
+        const FailedPrint& b = again.documents()[i];
+        QCOMPARE(b.kind, a.kind);
+        QCOMPARE(b.voucherNumber, a.voucherNumber);
+        QCOMPARE(b.articleName, a.articleName);
+        QCOMPARE(b.price, a.price);
+        QCOMPARE(b.receiptQuantities, a.receiptQuantities);
+        QCOMPARE(b.pdfPath, a.pdfPath);
+    }
+    // An empty list leaves no file behind.
+    QVERIFY(again.store({}, &error));
+    QVERIFY(!QFile::exists(list.path()));
+}
+
+void TestPrintFollowUp::garbledLinesAreKeptAndNeverPrinted()
+{
+    QTemporaryDir dir;
+    const QByteArray garbled = "Bon;0;5;2,50;Bier;\r\nBon;7;37;1;X;\r\nQuittung;1,2;\r\n"
+                               "Bon;8;5;1;%zz;\r\nirgendwas\r\n";
+    {
+        QFile f(dir.filePath(QStringLiteral("Nachdruck.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(garbled + "Bon;9;5;1;Cola;\r\n");
+    }
+    UnprintedDocuments list(ProgramInfo::forFolder(dir.path()));
+    QString error;
+    QVERIFY(list.load(&error));
+    QCOMPARE(int(list.documents().size()), 1);
+    QCOMPARE(list.documents()[0].voucherNumber, 9);
+    QCOMPARE(list.unreadableLines(), 5);
+    // Printing the readable one leaves the others in the file.
+    QVERIFY(list.store({}, &error));
+    QFile f(list.path());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), garbled);
+}
+
+void TestPrintFollowUp::randomFilesNeverCrashTheReader()
+{
+    QRandomGenerator random(8);
+    const QByteArray alphabet = "Bon;Quittung0123456789,%3B%25%0D%0A\r\n\x80\xFF ab";
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes;
+        const int length = int(random.bounded(120));
+        for (int i = 0; i < length; ++i)
+            bytes += alphabet[int(random.bounded(alphabet.size()))];
+        QStringList unreadable;
+        const auto documents = UnprintedDocuments::decode(bytes, &unreadable);
+        // Whatever was read is written back the same way and read again the same.
+        const QByteArray again = UnprintedDocuments::encode(documents, unreadable);
+        QStringList unreadableAgain;
+        QCOMPARE(UnprintedDocuments::decode(again, &unreadableAgain).size(), documents.size());
+        QCOMPARE(unreadableAgain, unreadable);
+    }
+}
+
+void TestPrintFollowUp::onlyCopiesInTheOutputFolderAreRemoved()
+{
+    QTemporaryDir dir;
+    UnprintedDocuments list(ProgramInfo::forFolder(dir.path()));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Druckausgabe")));
+    const auto make = [&](const QString& name) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        return dir.filePath(name);
+    };
+    const QString copy = make(QStringLiteral("Druckausgabe/Bon 5.pdf"));
+    const QString settings = make(QStringLiteral("TOVI-Kasse.ini"));
+    const QString outside = make(QStringLiteral("Bon 6.pdf"));
+    const QString notPdf = make(QStringLiteral("Druckausgabe/Notiz.txt"));
+    QVERIFY(!list.removeCopy(settings));
+    QVERIFY(!list.removeCopy(outside));
+    QVERIFY(!list.removeCopy(notPdf));
+    QVERIFY(!list.removeCopy(dir.filePath(QStringLiteral("Druckausgabe/../Bon 6.pdf"))));
+    QVERIFY(list.removeCopy(copy));
+    for (const QString& kept : {settings, outside, notPdf})
+        QVERIFY(QFile::exists(kept));
+    QVERIFY(!QFile::exists(copy));
+}
+
+void TestPrintFollowUp::lostJobIsNamedOnceWhenTheSaleIsDone()
+{
+    RecordingPagePrinter printer;
+    PrintJobWatch watch;
+    std::vector<WatchedPrint> sale;
+    for (int job = 1; job <= 20; ++job) {
+        printer.setJobState(job, PrintJobState::Stopped);
+        sale.push_back({job, voucher(job, QStringLiteral("Bier"))});
+    }
+    watch.watch(sale);
+    printer.setJobState(5, PrintJobState::Canceled);
+    // The printer is stopped: nothing is done, nothing is said.
+    PrintJobWatch::Finished f = watch.poll(printer);
+    QVERIFY(f.lost.empty() && f.printed.empty());
+    // Started again: all but the cancelled one print.
+    for (int job = 1; job <= 20; ++job)
+        if (job != 5)
+            printer.setJobState(job, PrintJobState::Completed);
+    f = watch.poll(printer);
+    QCOMPARE(int(f.lost.size()), 1);
+    QCOMPARE(f.lost[0].voucherNumber, 5);
+    QCOMPARE(f.lost[0].error, QStringLiteral("wurde abgebrochen"));
+    QCOMPARE(int(f.printed.size()), 19);
+    QVERIFY(watch.isEmpty());
+    QVERIFY(watch.poll(printer).lost.empty()); // told once
+}
+
+void TestPrintFollowUp::forgottenJobCountsAsLost()
+{
+    RecordingPagePrinter printer;
+    printer.setJobState(7, PrintJobState::Unknown);
+    PrintJobWatch watch;
+    watch.watch({{7, voucher(7, QStringLiteral("Cola"))}});
+    for (int poll = 1; poll < PrintJobWatch::kUnknownPolls; ++poll)
+        QVERIFY(watch.poll(printer).lost.empty());
+    const PrintJobWatch::Finished f = watch.poll(printer);
+    QCOMPARE(int(f.lost.size()), 1);
+    QCOMPARE(f.lost[0].error, PrintJobStates::germanText(PrintJobState::Unknown));
+}
+
+QTEST_GUILESS_MAIN(TestPrintFollowUp)
+#include "tst_printfollowup.moc"
