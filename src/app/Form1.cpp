@@ -15,6 +15,7 @@
 #include "platform/UserPrompts.h"
 #include "platform/WindowHelpers.h"
 #include "platform/WindowPlacement.h"
+#include "settings/ButtonColors.h"
 #include "settings/FirstRunSettings.h"
 #include "settings/IniWriteError.h"
 #include "settings/LoadSettings.h"
@@ -470,7 +471,7 @@ void Form1::Ende_Click()
         return;
     m_ending = true;
     try {
-        Startup::storeButtonColors(m_settingsFile, keyColors());
+        ButtonColors::store(m_settingsFile, keyColors());
     } catch (const IniWriteError& e) {
         tellCashier(e.germanMessage() +
                     QStringLiteral("\n\nDie Tastenfarben gehen verloren; Verk\u00E4ufe und "

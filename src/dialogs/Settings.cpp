@@ -1,6 +1,10 @@
 #include "dialogs/Settings.h"
 
+#include "dialogs/ArticleListCommands.h"
+#include "dialogs/Bildauswahl.h"
+#include "dialogs/Farbwahl.h"
 #include "dialogs/KeptPasswordField.h"
+#include "dialogs/PicturePreview.h"
 #include "dialogs/PriceField.h"
 #include "dialogs/SettingsForm.h"
 #include "dialogs/TickBox.h"
@@ -8,6 +12,7 @@
 #include "platform/UserPrompts.h"
 #include "platform/WindowHelpers.h"
 #include "settings/IniWriteError.h"
+#include "settings/LogoPictures.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsPassword.h"
 
@@ -525,30 +530,60 @@ void Settings::Schliessen_Click()
     reject();
 }
 
-// --- Hooks: the colour dialog, the picture chooser and the article lists are built
-// --- elsewhere and plug in here.
+// --- The colour dialog, the picture chooser and the article lists.
 
 void Settings::Farben_Click()
 {
-    // HOOK (colour dialog): show it modally with m_keyColors; hand changed colours to
-    // changeKeyColors(); then close this dialog, dropping its unsaved edits.
+    Farbwahl colours(
+        m_keyColors, m_frames[0]->title(), m_frames[1]->title(), m_file, m_prompts,
+        [this](const KeyColors& colors) { changeKeyColors(colors); }, this);
+    m_prompts.showModal(colours);
+    // The settings dialog closes with it; its unsaved edits are dropped.
+    reject();
 }
 
 void Settings::BonPic_Click()
 {
-    // HOOK (picture chooser): show it modally; its choice goes into SBONBild and BonPic
-    // and is stored by "Speichern".
+    Bildauswahl chooser(
+        LogoPictures::folder(m_program, m_logoFolder), frameGeometry().topLeft(),
+        [this](const QString& name, const QImage& picture) {
+            field(QStringLiteral("SBONBild"))->setText(name);
+            PicturePreview::show(*m_picture, picture, name);
+        },
+        this);
+    m_prompts.showModal(chooser);
+}
+
+ArticleList Settings::articlesOnScreen() const
+{
+    ArticleList list;
+    for (int k = 1; k <= ArticleTable::kSlots; ++k) {
+        list.names[k - 1] = field(QStringLiteral("SA%1").arg(k))->text();
+        list.prices[k - 1] = field(QStringLiteral("SP%1").arg(k))->text();
+    }
+    list.colors = m_keyColors;
+    return list;
 }
 
 void Settings::ArtikelLoad_Click()
 {
-    // HOOK (article lists): fill SA/SP from a list, colours through changeKeyColors(),
-    // counters reset.
+    const auto loaded = ArticleListCommands(m_file, m_prompts, this)
+                            .ArtikelLoad_Click(m_keyColors, [this](const KeyColors& colors) {
+                                changeKeyColors(colors);
+                            });
+    if (!loaded)
+        return;
+    for (int k = 1; k <= ArticleTable::kSlots; ++k) {
+        field(QStringLiteral("SA%1").arg(k))->setText(loaded->names[k - 1]);
+        field(QStringLiteral("SP%1").arg(k))->setText(loaded->prices[k - 1]);
+    }
+    field(QStringLiteral("KBBA"))->setText(QStringLiteral("0"));
+    field(QStringLiteral("KSSt"))->setText(QStringLiteral("0"));
 }
 
 void Settings::ArtikelSave_Click()
 {
-    // HOOK (article lists): write SA/SP as on screen and m_keyColors.
+    ArticleListCommands(m_file, m_prompts, this).ArtikelSave_Click(articlesOnScreen());
 }
 
 bool Settings::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 
 #include "platform/Colored.h"
 #include "platform/ProgramInfo.h"
+#include "settings/ArticleList.h"
 #include "settings/ArticleTable.h"
 #include "settings/SettingsFile.h"
 
@@ -48,7 +49,8 @@ public:
     void Schliessen_Click();
     void Speichern_Click();
     void ZZR_Click();
-    // Hooks for the colour dialog, the picture chooser and the article lists.
+    // "Tasten-Farben" (Farbwahl, then this dialog closes), the picture preview
+    // (Bildauswahl), "Artikel laden" and "Artikel speichern" (ArticleListCommands).
     void Farben_Click();
     void BonPic_Click();
     void ArtikelLoad_Click();
@@ -80,6 +82,8 @@ private:
     QLineEdit* addField(QLineEdit* field, const QString& name, const QRect& geometry);
     void showPage(int page);
     void showPageName(int page, const QString& name);
+    // The SA and SP fields as typed, with the key colours.
+    ArticleList articlesOnScreen() const;
     void tellNotStored(const QString& what, const QString& reason);
 
     ProgramInfo m_program;

@@ -50,6 +50,11 @@ int QtUserPrompts::showModal(QDialog& dialog)
 std::optional<std::uint32_t> QtUserPrompts::chooseColor(QWidget* parent, std::uint32_t initial)
 {
     // Qt's own chooser, so that it speaks German through Qt's translations everywhere.
+    // Solid colours only (no alpha channel); its own-colour part is always open. Every
+    // choice starts with 16 black own colours: colours defined in one choice are not
+    // offered in the next (Qt would otherwise keep them, even across program starts).
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        QColorDialog::setCustomColor(i, QColor(Qt::black));
     const QColor chosen = QColorDialog::getColor(ColorNumber::toColor(initial), parent, QString(),
                                                  QColorDialog::DontUseNativeDialog);
     if (!chosen.isValid())
@@ -70,18 +75,25 @@ QString QtUserPrompts::qtFilter(const QString& pipeFilter)
 {
     const QStringList parts = pipeFilter.split(u'|');
     QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') +
-                       u')';
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = QString(parts[i + 1]).replace(u';', u' ');
+        const QString shown = QStringLiteral(" (") + patterns + u')';
+        // "Textdatei (*.txt)" already names its pattern the way Qt reads it.
+        filters << (parts[i].endsWith(shown.trimmed()) ? parts[i] : parts[i] + shown);
+    }
     return filters.join(QStringLiteral(";;"));
 }
 
+// Qt's own file dialog everywhere: German through Qt's translations, the same on every
+// desktop. No default suffix is set, so a name typed without extension stays as typed.
 QString QtUserPrompts::openFileName(QWidget* parent, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, QString(), folder, qtFilter(filter));
+    return QFileDialog::getOpenFileName(parent, QString(), folder, qtFilter(filter), nullptr,
+                                        QFileDialog::DontUseNativeDialog);
 }
 
 QString QtUserPrompts::saveFileName(QWidget* parent, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent, QString(), folder, qtFilter(filter));
+    return QFileDialog::getSaveFileName(parent, QString(), folder, qtFilter(filter), nullptr,
+                                        QFileDialog::DontUseNativeDialog);
 }

@@ -54,7 +54,7 @@ public:
     int showModal(QDialog& dialog) override;
     std::optional<std::uint32_t> chooseColor(QWidget* parent, std::uint32_t initial) override;
 
-    // Turns "Text (*.txt)|*.txt|Alle|*.*" into Qt's "Text (*.txt) (*.txt);;Alle (*.*)".
+    // Turns "Text (*.txt)|*.txt|Alle|*.*" into Qt's "Text (*.txt);;Alle (*.*)".
     static QString qtFilter(const QString& pipeFilter);
 };
 

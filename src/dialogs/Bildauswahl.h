@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+// "Bildauswahl": the JPEG files of the logo folder. Every selection hands the bare name
+// (for the field SBONBild) and the picture (for the preview BonPic, a null image when the
+// file is no picture) to the caller at once; nothing is stored here. "Schließen" and the
+// title-bar close keep the last selection.
+class Bildauswahl : public QDialog
+{
+    Q_OBJECT
+
+public:
+    using PictureChosen = std::function<void(const QString& name, const QImage& picture)>;
+
+    // `logoFolder`: the full path of the logo folder; `settingsTopLeft`: the settings
+    // dialog's top-left corner, beside whose preview the chooser is placed.
+    Bildauswahl(const QString& logoFolder, const QPoint& settingsTopLeft, PictureChosen chosen,
+                QWidget* parent = nullptr);
+
+    // Lists the folder's JPEG files (a missing or empty folder says where logos go) and
+    // places the window.
+    void Form_Load();
+    // A name selected by mouse or arrow key.
+    void File1_Click();
+    void BFWClose_Click();
+
+    QListWidget* File1() const { return m_file1; }
+    QPushButton* BFWClose() const { return m_close; }
+    // The note shown instead of an empty list; hidden when there are files.
+    QLabel* hint() const { return m_hint; }
+
+private:
+    QString m_logoFolder;
+    QPoint m_settingsTopLeft;
+    PictureChosen m_chosen;
+    QListWidget* m_file1 = nullptr;
+    QLabel* m_hint = nullptr;
+    QPushButton* m_close = nullptr;
+};

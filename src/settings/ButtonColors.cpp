@@ -1,0 +1,26 @@
+#include "settings/ButtonColors.h"
+
+#include "platform/ColorNumber.h"
+#include "settings/SettingKeys.h"
+
+namespace ButtonColors {
+
+std::vector<SettingsFile::Entry> entries(const KeyColors& colors)
+{
+    std::vector<SettingsFile::Entry> all;
+    all.reserve(2 * colors.size());
+    for (int n = 1; n <= int(colors.size()); ++n)
+        all.push_back(
+            {SettingKeys::kTasten, SettingKeys::articleColor(n), QString::number(colors[n - 1])});
+    for (int n = 1; n <= int(colors.size()); ++n)
+        all.push_back({SettingKeys::kWebColor, SettingKeys::webColor(n),
+                       ColorNumber::webColor(colors[n - 1])});
+    return all;
+}
+
+void store(SettingsFile& settings, const KeyColors& colors)
+{
+    settings.IniWriteAll(entries(colors));
+}
+
+} // namespace ButtonColors

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "settings/SettingsFile.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// The back colours of the 36 article keys as the settings file keeps them: TC1..TC36
+// (decimal colour numbers, section Tasten) and, for the web server, WCol1..WCol36
+// ("#RRGGBB", section WebColor).
+namespace ButtonColors {
+
+using KeyColors = std::array<std::uint32_t, 36>;
+
+// The 72 entries that describe the colours, in the order they are written.
+std::vector<SettingsFile::Entry> entries(const KeyColors& colors);
+
+// Stores all 72 keys in one atomic write, so that a power cut leaves the old colours or
+// the new ones, never a mix. Throws IniWriteError.
+void store(SettingsFile& settings, const KeyColors& colors);
+
+} // namespace ButtonColors
