@@ -14,6 +14,7 @@
 // --tool=callgrind).
 //
 // Needs root rights and cupsd installed (for the private daemon).
+#include "BenchCups.h"
 #include "checkout/Checkout.h"
 #include "checkout/PrinterCheckoutDevices.h"
 #include "platform/Clock.h"
@@ -164,15 +165,9 @@ int main(int argc, char* argv[])
     const qsizetype unitsArg = args.indexOf(QStringLiteral("--units"));
     const int onlyUnits = unitsArg > 0 ? args.value(unitsArg + 1).toInt() : 0;
 
-    if (!PrivateCups::cupsdInstalled() || ::geteuid() != 0) {
-        std::printf("skipped: needs root rights and cupsd for the private CUPS daemon\n");
-        return 0;
-    }
     PrivateCups cups;
-    if (!cups.start() || !(raw ? cups.addRawCaptureQueue(kQueue) : cups.addCaptureQueue(kQueue))) {
-        std::printf("private CUPS failed: %s\n", qPrintable(cups.lastError()));
-        return 1;
-    }
+    if (const int exitCode = startBenchCups(cups, kQueue, raw); exitCode >= 0)
+        return exitCode;
 
     // A register as after its first start, with a drawer.
     QTemporaryDir program;

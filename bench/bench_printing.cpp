@@ -12,6 +12,7 @@
 // whole job; "own CPU" is the CPU time of this process for the voucher (the daemon, its
 // filters and the backend run in processes of their own). Also the drawer kick and a
 // job-state query.
+#include "BenchCups.h"
 #include "BenchTimer.h"
 #include "checkout/CashDrawer.h"
 #include "platform/Clock.h"
@@ -231,15 +232,9 @@ int main(int argc, char* argv[])
         EscPosRaster::job(RasterPageRenderer::render(recorder.documents().back(), roll), tail);
     });
 
-    if (!PrivateCups::cupsdInstalled() || ::geteuid() != 0) {
-        std::printf("CUPS part skipped: needs root and cupsd\n");
-        return 0;
-    }
     PrivateCups cups;
-    if (!cups.start() || !cups.addCaptureQueue(QStringLiteral("Bondrucker"))) {
-        std::printf("private CUPS failed: %s\n", qPrintable(cups.lastError()));
-        return 1;
-    }
+    if (const int exitCode = startBenchCups(cups, QStringLiteral("Bondrucker")); exitCode >= 0)
+        return exitCode;
     QTemporaryDir folder;
     SystemClock clock;
     CupsPagePrinter printer(folder.path(), clock);

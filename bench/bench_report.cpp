@@ -2,6 +2,7 @@
 // painted (settings file read, 80 labels filled), and the report "Kassen-Auswertung" laid
 // out with 36 article lines and rendered to PDF, and also submitted to a private CUPS
 // daemon with a capture queue (when run as root with cupsd installed).
+#include "BenchCups.h"
 #include "BenchTimer.h"
 #include "app/Form1.h"
 #include "dialogs/KInfo.h"
@@ -99,15 +100,9 @@ int main(int argc, char* argv[])
         PdfPageRenderer::render(recorder.documents().back(), PaperGeometry::receiptRoll());
     });
 
-    if (!PrivateCups::cupsdInstalled() || ::geteuid() != 0) {
-        std::printf("CUPS part skipped: needs root and cupsd\n");
-        return 0;
-    }
     PrivateCups cups;
-    if (!cups.start() || !cups.addCaptureQueue(QStringLiteral("Bondrucker"))) {
-        std::printf("private CUPS failed: %s\n", qPrintable(cups.lastError()));
-        return 1;
-    }
+    if (const int exitCode = startBenchCups(cups, QStringLiteral("Bondrucker")); exitCode >= 0)
+        return exitCode;
     QTemporaryDir pdfFolder;
     CupsPagePrinter printer(pdfFolder.path(), clock);
     bool allOk = true;
