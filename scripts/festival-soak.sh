@@ -87,7 +87,7 @@ start_register() {
     "$tools/soak_register" --program-folder "$prog" --log "$work/register.log" \
     --seed "$RANDOM" >>"$work/register.out" 2>&1 &
   reg_pid=$!
-  wait_for 60 grep -q " start $reg_pid\$" "$work/register.log" ||
+  wait_for 60 grep -qs " start $reg_pid\$" "$work/register.log" ||
     { say "the register did not start"; restarts_failed=$((restarts_failed + 1)); }
 }
 start_webserver() {
@@ -163,6 +163,17 @@ check_ledger() {
 
 # --- the faults ---
 queue=Bondrucker
+# Back to a working festival. Also after cupsd was killed: it keeps its queues' states on
+# the disk only now and then, so a restarted daemon may bring back an earlier "stopped".
+lift_all() {
+  local c
+  c=$(cupsd_pid)
+  [ -n "$c" ] && kill -CONT "$c" 2>/dev/null
+  cupsenable "$queue" 2>/dev/null
+  cupsaccept "$queue" 2>/dev/null
+  chattr -i "$prog/TOVI-Kasse.ini" 2>/dev/null
+  alive "$reg_pid" && prlimit --pid "$reg_pid" --fsize=unlimited:unlimited
+}
 fault() { # fault KIND SECONDS
   local kind=$1 d=$2 c waiting
   faults[$kind]=$((${faults[$kind]:-0} + 1))
@@ -185,6 +196,7 @@ fault() { # fault KIND SECONDS
     sleep "$d"
     kill -USR1 "$cups_pid"
     wait_for 30 cups_up || { say "  cupsd did not come back"; restarts_failed=$((restarts_failed + 1)); }
+    lift_all
     ;;
   cupsd-hang)
     c=$(cupsd_pid)
@@ -273,6 +285,7 @@ done
 ((SECONDS < end)) && sleep $((end - SECONDS))
 
 say "time is up: faults lifted, no more orders or sales; waiting until everything printed"
+lift_all
 stop_pid "$orders_pid"
 orders_pid=''
 kill -USR1 "$reg_pid" 2>/dev/null

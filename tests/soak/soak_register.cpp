@@ -227,6 +227,7 @@ int main(int argc, char* argv[])
 
     AppServices services;
     services.program = ProgramInfo::fromApplication(arguments);
+    services.program.baseName = QStringLiteral("TOVI-Kasse"); // its settings file, as installed
     ProgramFolderLock folderLock(services.program);
     if (folderLock.acquire() == ProgramFolderLock::Result::HeldByAnother) {
         std::fprintf(stderr, "another register runs on %s\n", qPrintable(services.program.folder));
