@@ -293,7 +293,7 @@ drained() {
   [ -z "$(find "$prog/Bestellungen" -maxdepth 2 -name '*.txt' -not -path '*/Nicht druckbar/*' 2>/dev/null)" ] &&
     [ -z "$(lpstat -o "$queue" 2>/dev/null)" ]
 }
-wait_for 180 drained || say "not everything printed within 180 s"
+wait_for 120 drained || say "not everything printed within 120 s: $(lpstat -o "$queue" 2>/dev/null | wc -l) jobs still in the queue"
 sleep 8 # the register's last look at its jobs
 stop_pid "$reg_pid" TERM
 reg_pid=''

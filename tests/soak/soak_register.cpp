@@ -130,6 +130,8 @@ private:
     {
         logBoxes();
         const QString text = m_prompts.shown.empty() ? QString() : m_prompts.shown.back().text;
+        // The same documents again: the words after them (file names of copies) may differ.
+        const QString gist = text.left(text.indexOf(u'\u201E'));
         if (m_openQuestions > 0)
             m_log.write(QStringLiteral("stacked"), text);
         ++m_openQuestions;
@@ -138,11 +140,11 @@ private:
         reading.exec();
         --m_openQuestions;
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        if (text == m_lastQuestion && now - m_lastQuestionAt < 15000)
+        if (gist == m_lastQuestion && now - m_lastQuestionAt < 15000)
             ++m_sameQuestion;
         else
             m_sameQuestion = 0;
-        m_lastQuestion = text;
+        m_lastQuestion = gist;
         m_lastQuestionAt = now;
         m_prompts.yesNoAnswers.push_back(m_sameQuestion < 3);
     }
