@@ -20,8 +20,10 @@
 #include "web/OrderInbox.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -225,14 +227,17 @@ int finalCheck(const QString& folder, const QString& statePath, const QString& o
     }
 
     QStringList accepted;
+    QHash<QString, QString> acceptedAt;
     int refusedOrders = 0, unanswered = 0;
     for (const QString& line : readText(ordersLog).split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList f = line.split(u' ');
         if (f.size() < 3)
             continue;
-        if (f[1] == u"accepted")
+        if (f[1] == u"accepted") {
             accepted << f[2];
-        else if (f[1] == u"refused")
+            acceptedAt.insert(f[2], QDateTime::fromSecsSinceEpoch(f[0].toLongLong())
+                                        .toString(QStringLiteral("HH:mm:ss")));
+        } else if (f[1] == u"refused")
             ++refusedOrders;
         else
             ++unanswered;
@@ -267,7 +272,8 @@ int finalCheck(const QString& folder, const QString& statePath, const QString& o
             if (waitingOrders.contains(place))
                 ++ordersWaiting;
             else
-                ++ordersLost, lostList << place;
+                ++ordersLost, lostList << place + QStringLiteral(" (accepted ") +
+                                              acceptedAt.value(place) + u')';
         } else if (prints.size() == 1) {
             ++ordersOnce;
         } else if (prints.mid(1).count(QStringLiteral("first")) == 0) {
@@ -296,6 +302,10 @@ int finalCheck(const QString& folder, const QString& statePath, const QString& o
     t.row(QStringLiteral("vouchers neither printed nor waiting"), missing, few(missingList));
     t.row(QStringLiteral("vouchers printed with a number not booked"), unbooked, few(unbookedList));
     t.row(QStringLiteral("receipts printed"), receipts);
+    t.row(QStringLiteral("takings (KSumme), euro"), books.takings / 10000,
+          Regional::formatMoney(double(books.takings) / 10000.0));
+    t.row(QStringLiteral("sum of the protocol's prices, euro"), books.protocolMoney / 10000,
+          Regional::formatMoney(double(books.protocolMoney) / 10000.0));
     std::printf("\nWeb orders\n");
     t.row(QStringLiteral("accepted by the web server"), accepted.size());
     t.row(QStringLiteral("refused by the web server (guest told)"), refusedOrders);
@@ -311,7 +321,7 @@ int finalCheck(const QString& folder, const QString& statePath, const QString& o
               unreadableOrders + otherJobs);
 
     std::printf("\nChecks\n");
-    t.check(QStringLiteral("protocol lines = counters = voucher numbers"),
+    t.check(QStringLiteral("lines = counters = voucher numbers; takings = prices"),
             state.value(QStringLiteral("mismatches")).toLongLong() == 0,
             QStringLiteral("at every cut and at the end (see the ledger lines above)"));
     t.check(QStringLiteral("every booked voucher printed once or waiting"),
