@@ -323,7 +323,7 @@ longest_stall=$(awk '$2 == "stall" && $3 > m { m = $3 } END { print m + 0 }' "$l
   printf '  %-52s %8d\n' "sales the register kept in the order (cancelled)" "$(count ' kept ')"
   printf '  %-52s %8d\n' "message boxes (warnings, notes)" "$(grep -cE ' box (warn|inform|notice) ' "$log")"
   printf '  %-52s %8d\n' "questions (answered Ja, or Nein when repeated)" "$(grep -cE ' box (ask|askPlain) ' "$log")"
-  printf '  %-52s %8d\n' "questions opened over an open question" "$(count ' stacked ')"
+  printf '  %-52s %8d\n' "boxes opened over an open question" "$(count ' stacked ')"
   printf '  %-52s %8d\n' "\"Der Drucker druckt nicht\" boxes" "$(count 'Der Drucker druckt nicht')"
   printf '  %-52s %8d\n' "longest time the screen took no tap (ms)" "$longest_stall"
   printf '  %-52s %8d\n' "restarts that failed" "$restarts_failed"

@@ -11,7 +11,7 @@
 //   sale <units>           a sale is typed and "Bon drucken" pressed
 //   booked | kept <units>  the order was cleared, or (part of) it stayed and was cancelled
 //   box <kind> <text>      something the register told or asked the cashier
-//   stacked <text>         a question opened while another was still open
+//   stacked <kind> <text>  a box opened while a question was still open
 //   stall <ms>             the screen took no tap for that long (from 2 s on)
 //   idle                   selling stopped (SIGUSR1)
 //
@@ -120,6 +120,9 @@ private:
         for (; m_logged < m_prompts.shown.size(); ++m_logged) {
             const auto& shown = m_prompts.shown[m_logged];
             m_log.write(QStringLiteral("box"), shown.kind + u' ' + shown.text);
+            // Opened while the cashier is still reading a question: a box over a box.
+            if (m_openQuestions > 0)
+                m_log.write(QStringLiteral("stacked"), shown.kind + u' ' + shown.text);
         }
     }
 
@@ -132,8 +135,6 @@ private:
         const QString text = m_prompts.shown.empty() ? QString() : m_prompts.shown.back().text;
         // The same documents again: the words after them (file names of copies) may differ.
         const QString gist = text.left(text.indexOf(u'\u201E'));
-        if (m_openQuestions > 0)
-            m_log.write(QStringLiteral("stacked"), text);
         ++m_openQuestions;
         QEventLoop reading;
         QTimer::singleShot(int(m_random.bounded(300, 1500)), &reading, &QEventLoop::quit);
