@@ -17,10 +17,13 @@
 // Environment: TOVI_FORGET_ROOT, the folder to watch; TOVI_FORGET_JOURNAL, an empty folder
 // for the journal. Without them the layer does nothing.
 //
-// Journal layout: content/<inode>-<incarnation> holds synced file contents;
-// dirs/<hex of the folder's path below the root> lists a synced folder, one entry a line:
-// "f\t<inode>-<incarnation>\t<name>" or "d\t-\t<name>". Each journal file is written
-// under a temporary name and renamed, so a kill never leaves half of one.
+// Journal layout: content/<key> holds synced file contents; dirs/<hex of the folder's path
+// below the root> lists a synced folder, one entry a line: "f\t<key>\t<name>" or
+// "d\t-\t<name>". A file's key is its inode number and birth time, the same in every
+// process, so that several processes on one folder (the register and its web server) can
+// share one journal; where the file system keeps no birth time, the inode number and an
+// incarnation count of this process. Each journal file is written under a temporary name
+// of this process and renamed, so a kill never leaves half of one.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -92,7 +95,7 @@ bool readAll(int fd, std::string& out)
 void putJournalFile(const std::string& name, const std::string& bytes)
 {
     const std::string path = state().journal + "/" + name;
-    const std::string temporary = path + ".part";
+    const std::string temporary = path + "." + std::to_string(::getpid()) + ".part";
     const int fd =
         realOpen(AT_FDCWD, temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -119,6 +122,19 @@ std::string keyOf(ino_t inode)
     const auto found = state().incarnation.find(inode);
     const unsigned incarnation = found == state().incarnation.end() ? 0 : found->second;
     return std::to_string(inode) + "-" + std::to_string(incarnation);
+}
+
+// The key of the file at `path` below `dirfd` (with AT_EMPTY_PATH: the descriptor itself).
+std::string keyOf(int dirfd, const char* path, int flags, ino_t inode)
+{
+    struct statx sx
+    {
+    };
+    if (::statx(dirfd, path, flags | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &sx) == 0 &&
+        (sx.stx_mask & STATX_BTIME) && sx.stx_ino == inode)
+        return std::to_string(inode) + "-b" + std::to_string(sx.stx_btime.tv_sec) + "." +
+               std::to_string(sx.stx_btime.tv_nsec);
+    return keyOf(inode);
 }
 
 // Where `path` lies below the root ("" for the root itself), or false when outside.
@@ -158,7 +174,7 @@ void recordContent(int fd, ino_t inode)
     const bool read = readAll(reader, bytes);
     ::syscall(SYS_close, reader);
     if (read)
-        putJournalFile("content/" + keyOf(inode), bytes);
+        putJournalFile("content/" + keyOf(fd, "", AT_EMPTY_PATH, inode), bytes);
 }
 
 void recordFolder(const std::string& path, const std::string& relative)
@@ -179,7 +195,8 @@ void recordFolder(const std::string& path, const std::string& relative)
         if (S_ISDIR(st.st_mode))
             listing += "d\t-\t" + name + "\n";
         else if (S_ISREG(st.st_mode))
-            listing += "f\t" + keyOf(st.st_ino) + "\t" + name + "\n";
+            listing +=
+                "f\t" + keyOf(::dirfd(dir), entry->d_name, 0, st.st_ino) + "\t" + name + "\n";
     }
     ::closedir(dir);
     putJournalFile("dirs/" + hex(relative), listing);
