@@ -1,0 +1,158 @@
+#include "platform/OnScreenKeyboard.h"
+
+#include "platform/KeyboardArrangement.h"
+
+#include <QApplication>
+#include <QInputMethod>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <cstdio>
+
+namespace {
+// The keyboard item alone; German keys whatever the system language, like every other
+// text of the register. desktopPanel: it sits in a window of its own, not in the window
+// that is typed in (no selection handles of its own).
+constexpr char kKeyboardQml[] = R"(
+import QtQuick
+import QtQuick.VirtualKeyboard
+import QtQuick.VirtualKeyboard.Settings
+
+Item {
+    InputPanel {
+        objectName: "keyboardPanel"
+        desktopPanel: true
+        width: parent.width
+    }
+    Component.onCompleted: VirtualKeyboardSettings.locale = "de_DE"
+}
+)";
+
+// The height of Qt's standard keyboard style for a width of 1, until the panel tells.
+constexpr double kDesignHeightPerWidth = 800.0 / 2560.0;
+} // namespace
+
+bool OnScreenKeyboard::requested()
+{
+    return qgetenv("QT_IM_MODULE") == "qtvirtualkeyboard";
+}
+
+void OnScreenKeyboard::prepareEnvironment()
+{
+    if (requested())
+        qputenv("QT_VIRTUALKEYBOARD_DESKTOP_DISABLE", "1");
+}
+
+OnScreenKeyboard::OnScreenKeyboard(QObject* parent) : QObject(parent)
+{
+    if (!requested())
+        return;
+    build();
+    if (!m_window)
+        return;
+    connect(QGuiApplication::inputMethod(), &QInputMethod::visibleChanged, this,
+            &OnScreenKeyboard::update);
+    // Another field, maybe in another window (the password prompt, then the settings).
+    connect(qApp, &QGuiApplication::focusObjectChanged, this, [this] {
+        if (m_window->isVisible())
+            update();
+    });
+    connect(m_panel, &QQuickItem::heightChanged, this, [this] {
+        if (m_window->isVisible())
+            place();
+    });
+}
+
+OnScreenKeyboard::~OnScreenKeyboard()
+{
+    // The items belong to the window, the window's items to the engine's types.
+    m_window.reset();
+    m_engine.reset();
+}
+
+void OnScreenKeyboard::build()
+{
+    m_engine = std::make_unique<QQmlEngine>();
+    QQmlComponent component(m_engine.get());
+    component.setData(kKeyboardQml, QUrl(QStringLiteral("OnScreenKeyboard.qml")));
+    QObject* object = component.isReady() ? component.create() : nullptr;
+    m_root = qobject_cast<QQuickItem*>(object);
+    m_panel = m_root ? m_root->findChild<QQuickItem*>(QStringLiteral("keyboardPanel")) : nullptr;
+    if (!m_panel) {
+        m_loadError = component.errorString().trimmed();
+        if (m_loadError.isEmpty())
+            m_loadError = QStringLiteral("the keyboard item was not created");
+        std::fprintf(stderr, "Die Bildschirmtastatur fehlt (scripts/install-deps.sh installiert sie): %s\n",
+                     m_loadError.toLocal8Bit().constData());
+        delete object;
+        m_root = nullptr;
+        m_engine.reset();
+        return;
+    }
+    m_window = std::make_unique<QQuickWindow>();
+    // It never takes the focus from the field it types into; no window manager decorates
+    // or moves it.
+    m_window->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                       Qt::WindowDoesNotAcceptFocus | Qt::BypassWindowManagerHint);
+    m_window->setTitle(QStringLiteral("Bildschirmtastatur"));
+    m_root->setParent(m_window->contentItem());
+    m_root->setParentItem(m_window->contentItem());
+}
+
+void OnScreenKeyboard::update()
+{
+    if (QGuiApplication::inputMethod()->isVisible()) {
+        place();
+        m_window->show();
+        m_window->raise();
+    } else {
+        m_window->hide();
+        putBackMovedWindow();
+    }
+}
+
+void OnScreenKeyboard::place()
+{
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* typedIn = focus ? focus->window() : nullptr;
+    if (m_moved && m_moved != typedIn)
+        putBackMovedWindow();
+
+    const QScreen* screen = typedIn ? typedIn->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const double heightPerWidth = m_panel->width() > 0 && m_panel->height() > 0
+                                      ? m_panel->height() / m_panel->width()
+                                      : kDesignHeightPerWidth;
+    const QRect frame = typedIn ? typedIn->frameGeometry() : QRect();
+    const KeyboardArrangement arranged =
+        KeyboardArrangement::arrange(screen->availableGeometry(), frame, heightPerWidth);
+
+    m_root->setSize(arranged.keyboard.size());
+    m_window->setGeometry(arranged.keyboard);
+    if (typedIn && arranged.windowTopLeft != frame.topLeft()) {
+        if (m_moved != typedIn) {
+            m_moved = typedIn;
+            m_movedFrom = frame.topLeft();
+        }
+        typedIn->move(arranged.windowTopLeft);
+        m_movedTo = arranged.windowTopLeft;
+    }
+    // A modal dialog blocks every window but its own and their transients: as a transient
+    // of the window typed in, the keyboard takes taps while that dialog is open.
+    QWindow* owner = typedIn ? typedIn->windowHandle() : nullptr;
+    if (owner != m_window.get() && m_window->transientParent() != owner)
+        m_window->setTransientParent(owner);
+}
+
+void OnScreenKeyboard::putBackMovedWindow()
+{
+    // Only where the keyboard put it: a window the cashier moved since stays there.
+    if (m_moved && m_moved->isVisible() && m_moved->frameGeometry().topLeft() == m_movedTo)
+        m_moved->move(m_movedFrom);
+    m_moved = nullptr;
+}
