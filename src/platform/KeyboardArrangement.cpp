@@ -20,9 +20,10 @@ KeyboardArrangement KeyboardArrangement::arrange(const QRect& area, const QRect&
         const int widthForRoom = static_cast<int>(std::floor(room / heightPerWidth));
         width = std::min(width, std::max(widthForRoom, std::min(kMinimumWidth, area.width())));
     }
-    const int height = std::min(area.height(), static_cast<int>(std::lround(width * heightPerWidth)));
-    result.keyboard = QRect(area.x() + (area.width() - width) / 2, area.y() + area.height() - height,
-                            width, height);
+    const int height =
+        std::min(area.height(), static_cast<int>(std::lround(width * heightPerWidth)));
+    result.keyboard = QRect(area.x() + (area.width() - width) / 2,
+                            area.y() + area.height() - height, width, height);
 
     if (windowCanFit && window.bottom() >= result.keyboard.top()) {
         const int top = std::max(area.top(), result.keyboard.top() - window.height());

@@ -9,7 +9,7 @@
 // then it is narrowed (its height follows its width) down to a usable minimum.
 struct KeyboardArrangement
 {
-    QRect keyboard;    // screen coordinates
+    QRect keyboard;       // screen coordinates
     QPoint windowTopLeft; // new top-left of the window's frame (unchanged when it fits)
 
     // area: the screen's available area; window: the frame of the window being typed in

@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
@@ -23,10 +24,17 @@ import QtQuick.VirtualKeyboard
 import QtQuick.VirtualKeyboard.Settings
 
 Item {
+    id: root
+    signal keysReplaced()
     InputPanel {
+        id: panel
         objectName: "keyboardPanel"
         desktopPanel: true
         width: parent.width
+    }
+    Connections {
+        target: panel.keyboard.keyboardLayoutLoader
+        function onItemChanged() { root.keysReplaced() }
     }
     Component.onCompleted: VirtualKeyboardSettings.locale = "de_DE"
 }
@@ -65,6 +73,30 @@ OnScreenKeyboard::OnScreenKeyboard(QObject* parent) : QObject(parent)
         if (m_window->isVisible())
             place();
     });
+    // Qt 6.4's layouts of the keys size the wide keys of a row (Shift, Enter, the symbol
+    // key) by the width of the letter keys, but do not lay the row out again once those
+    // are known: Shift and Enter stay zero wide, out of reach. Laying the keys out once
+    // more after their first frame (and after each change of layout, such as to the
+    // symbols) puts them in place.
+    connect(m_root, SIGNAL(keysReplaced()), this, SLOT(relayoutAfterNextFrame()));
+    connect(m_window.get(), &QQuickWindow::frameSwapped, this, &OnScreenKeyboard::relayoutKeys,
+            Qt::QueuedConnection);
+}
+
+void OnScreenKeyboard::relayoutAfterNextFrame()
+{
+    m_relayoutPending = true;
+}
+
+void OnScreenKeyboard::relayoutKeys()
+{
+    if (!m_relayoutPending || !m_window->isVisible())
+        return;
+    m_relayoutPending = false;
+    // Any change of width lays the rows out afresh; the next one restores it.
+    const qreal width = m_root->width();
+    m_root->setWidth(width - 1);
+    QTimer::singleShot(0, this, [this, width] { m_root->setWidth(width); });
 }
 
 OnScreenKeyboard::~OnScreenKeyboard()
@@ -86,7 +118,8 @@ void OnScreenKeyboard::build()
         m_loadError = component.errorString().trimmed();
         if (m_loadError.isEmpty())
             m_loadError = QStringLiteral("the keyboard item was not created");
-        std::fprintf(stderr, "Die Bildschirmtastatur fehlt (scripts/install-deps.sh installiert sie): %s\n",
+        std::fprintf(stderr,
+                     "Die Bildschirmtastatur fehlt (scripts/install-deps.sh installiert sie): %s\n",
                      m_loadError.toLocal8Bit().constData());
         delete object;
         m_root = nullptr;
@@ -94,9 +127,10 @@ void OnScreenKeyboard::build()
         return;
     }
     m_window = std::make_unique<QQuickWindow>();
-    // It never takes the focus from the field it types into; no window manager decorates
-    // or moves it.
-    m_window->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+    // It never takes the focus from the field it types into (a tool tip is never
+    // activated, not even by platforms that activate every window shown); no window
+    // manager decorates or moves it.
+    m_window->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                        Qt::WindowDoesNotAcceptFocus | Qt::BypassWindowManagerHint);
     m_window->setTitle(QStringLiteral("Bildschirmtastatur"));
     m_root->setParent(m_window->contentItem());
@@ -107,6 +141,8 @@ void OnScreenKeyboard::update()
 {
     if (QGuiApplication::inputMethod()->isVisible()) {
         place();
+        if (!m_window->isVisible())
+            relayoutAfterNextFrame();
         m_window->show();
         m_window->raise();
     } else {

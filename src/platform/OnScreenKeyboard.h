@@ -40,6 +40,10 @@ public:
     // The keyboard item (QtQuick.VirtualKeyboard's InputPanel), or null.
     QQuickItem* panel() const { return m_panel; }
 
+private slots:
+    void relayoutAfterNextFrame();
+    void relayoutKeys();
+
 private:
     void build();
     void update();
@@ -51,6 +55,7 @@ private:
     QQuickItem* m_root = nullptr;
     QQuickItem* m_panel = nullptr;
     QString m_loadError;
+    bool m_relayoutPending = false;
     // The window moved above the keyboard, where it was and where it was put.
     QPointer<QWidget> m_moved;
     QPoint m_movedFrom;
