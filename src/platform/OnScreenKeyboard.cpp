@@ -69,10 +69,14 @@ OnScreenKeyboard::OnScreenKeyboard(QObject* parent) : QObject(parent)
         if (m_window->isVisible())
             update();
     });
-    connect(m_panel, &QQuickItem::heightChanged, this, [this] {
-        if (m_window->isVisible())
-            place();
-    });
+    // Later: the height changes while the panel's width binding is being evaluated.
+    connect(
+        m_panel, &QQuickItem::heightChanged, this,
+        [this] {
+            if (m_window->isVisible())
+                place();
+        },
+        Qt::QueuedConnection);
     // Qt 6.4's layouts of the keys size the wide keys of a row (Shift, Enter, the symbol
     // key) by the width of the letter keys, but do not lay the row out again once those
     // are known: Shift and Enter stay zero wide, out of reach. Laying the keys out once
@@ -178,8 +182,8 @@ void OnScreenKeyboard::place()
         typedIn->move(arranged.windowTopLeft);
         m_movedTo = arranged.windowTopLeft;
     }
-    // A modal dialog blocks every window but its own and their transients: as a transient
-    // of the window typed in, the keyboard takes taps while that dialog is open.
+    // A transient of the window typed in: a window manager keeps it above that window, and
+    // a modal dialog lets its transients take taps.
     QWindow* owner = typedIn ? typedIn->windowHandle() : nullptr;
     if (owner != m_window.get() && m_window->transientParent() != owner)
         m_window->setTransientParent(owner);
