@@ -121,7 +121,7 @@ void OnScreenKeyboard::build()
     if (!m_panel) {
         m_loadError = component.errorString().trimmed();
         if (m_loadError.isEmpty())
-            m_loadError = QStringLiteral("the keyboard item was not created");
+            m_loadError = QStringLiteral("das Tastaturfeld wurde nicht angelegt");
         std::fprintf(stderr,
                      "Die Bildschirmtastatur fehlt (scripts/install-deps.sh installiert sie): %s\n",
                      m_loadError.toLocal8Bit().constData());
@@ -150,8 +150,10 @@ void OnScreenKeyboard::update()
         m_window->show();
         m_window->raise();
     } else {
+        // The window typed in stays where it was moved: the keyboard hides when a button
+        // is pressed, and a window moving back then would take the button from under the
+        // finger before it is released.
         m_window->hide();
-        putBackMovedWindow();
     }
 }
 
@@ -159,8 +161,6 @@ void OnScreenKeyboard::place()
 {
     QWidget* focus = QApplication::focusWidget();
     QWidget* typedIn = focus ? focus->window() : nullptr;
-    if (m_moved && m_moved != typedIn)
-        putBackMovedWindow();
 
     const QScreen* screen = typedIn ? typedIn->screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -174,25 +174,11 @@ void OnScreenKeyboard::place()
 
     m_root->setSize(arranged.keyboard.size());
     m_window->setGeometry(arranged.keyboard);
-    if (typedIn && arranged.windowTopLeft != frame.topLeft()) {
-        if (m_moved != typedIn) {
-            m_moved = typedIn;
-            m_movedFrom = frame.topLeft();
-        }
+    if (typedIn && arranged.windowTopLeft != frame.topLeft())
         typedIn->move(arranged.windowTopLeft);
-        m_movedTo = arranged.windowTopLeft;
-    }
     // A transient of the window typed in: a window manager keeps it above that window, and
     // a modal dialog lets its transients take taps.
     QWindow* owner = typedIn ? typedIn->windowHandle() : nullptr;
     if (owner != m_window.get() && m_window->transientParent() != owner)
         m_window->setTransientParent(owner);
-}
-
-void OnScreenKeyboard::putBackMovedWindow()
-{
-    // Only where the keyboard put it: a window the cashier moved since stays there.
-    if (m_moved && m_moved->isVisible() && m_moved->frameGeometry().topLeft() == m_movedTo)
-        m_moved->move(m_movedFrom);
-    m_moved = nullptr;
 }

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPoint>
-#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -15,8 +13,8 @@ class QWidget;
 // large as the keyboard. Qt's desktop variant lays a screen-sized transparent window over
 // everything, which shows black where no compositor runs, and which a modal dialog blocks,
 // so taps on its keys typed nothing. This window is made a transient of the window being
-// typed in (modal dialogs let it through), takes no focus, and moves that window above
-// itself so that its buttons stay in reach; the window goes back when the keyboard hides.
+// typed in, takes no focus (modal dialogs let it through), and moves that window above
+// itself so that its buttons stay in reach.
 class OnScreenKeyboard : public QObject
 {
     Q_OBJECT
@@ -48,7 +46,6 @@ private:
     void build();
     void update();
     void place();
-    void putBackMovedWindow();
 
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
@@ -56,8 +53,4 @@ private:
     QQuickItem* m_panel = nullptr;
     QString m_loadError;
     bool m_relayoutPending = false;
-    // The window moved above the keyboard, where it was and where it was put.
-    QPointer<QWidget> m_moved;
-    QPoint m_movedFrom;
-    QPoint m_movedTo;
 };

@@ -109,8 +109,9 @@ void TestOnScreenKeyboard::keyboardLoads()
     QVERIFY(m_keyboard->panel());
 }
 
-// A tap on a key types into the field of a modal dialog, the dialog stays above the
-// keyboard with its buttons uncovered, and goes back when the keyboard hides.
+// A tap on a key types into the field of a modal dialog, the dialog moves above the
+// keyboard with its buttons uncovered, and stays there when the keyboard hides (a tap on
+// a button hides it: the button must not move away under the finger).
 void TestOnScreenKeyboard::tapTypesIntoFieldOfModalDialog()
 {
     QVERIFY(m_keyboard->window());
@@ -143,6 +144,8 @@ void TestOnScreenKeyboard::tapTypesIntoFieldOfModalDialog()
                             .arg(dialog.frameGeometry().bottom())
                             .arg(keyboardArea.top())));
     QVERIFY(save->mapToGlobal(save->rect().bottomLeft()).y() < keyboardArea.top());
+    const QPoint placedAbove = dialog.frameGeometry().topLeft();
+    QVERIFY(placedAbove != placedAt);
 
     // Shift, Enter and the symbol key were once squeezed to nothing, out of reach.
     QTRY_COMPARE(squeezedKeys(keys->contentItem()), QStringList());
@@ -159,7 +162,7 @@ void TestOnScreenKeyboard::tapTypesIntoFieldOfModalDialog()
 
     QGuiApplication::inputMethod()->hide();
     QTRY_VERIFY(!keys->isVisible());
-    QCOMPARE(dialog.frameGeometry().topLeft(), placedAt);
+    QCOMPARE(dialog.frameGeometry().topLeft(), placedAbove);
 }
 
 int main(int argc, char* argv[])
