@@ -8,9 +8,12 @@ packages=(
   libcups2-dev cups-daemon cups-client cups-bsd libsodium-dev pkg-config
   fonts-liberation2 fontconfig
   xvfb xauth poppler-utils procps
-  # German on-screen keyboard for the touch screen (QT_IM_MODULE=qtvirtualkeyboard, see README)
-  qt6-virtualkeyboard-plugin qml6-module-qtquick qml6-module-qtquick-layouts
-  qml6-module-qtquick-window qml6-module-qtqml-workerscript
+  # German on-screen keyboard for the touch screen (QT_IM_MODULE=qtvirtualkeyboard, see README):
+  # the input method, the QML modules its keyboard imports, and Qt Quick's headers for the
+  # register's own keyboard window (platform/OnScreenKeyboard)
+  qt6-virtualkeyboard-plugin qml6-module-qtquick-virtualkeyboard qml6-module-qtquick
+  qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
+  qml6-module-qt-labs-folderlistmodel qt6-declarative-dev
   libcpp-httplib-dev chromium chromium-driver wrk
 )
 missing=()

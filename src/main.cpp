@@ -3,6 +3,7 @@
 #include "platform/CupsPagePrinter.h"
 #include "platform/CupsRawSpooler.h"
 #include "platform/GermanTranslations.h"
+#include "platform/OnScreenKeyboard.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/ProgramFolderLock.h"
 #include "platform/UserPrompts.h"
@@ -12,7 +13,9 @@
 
 int main(int argc, char* argv[])
 {
+    OnScreenKeyboard::prepareEnvironment();
     QApplication app(argc, argv);
+    OnScreenKeyboard keyboard;
     installGermanTranslations(app);
     QStringList arguments = QCoreApplication::arguments();
 

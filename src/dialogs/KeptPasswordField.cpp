@@ -10,7 +10,9 @@ KeptPasswordField::KeptPasswordField(QWidget* parent) : QLineEdit(parent)
 {
     setEchoMode(QLineEdit::Password);
     setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    // A password is typed as it is: no capital letter put in by the on-screen keyboard.
+    setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
+                        Qt::ImhNoAutoUppercase);
     connect(this, &QLineEdit::textEdited, this, &KeptPasswordField::onEdited);
 }
 

@@ -43,7 +43,9 @@ PWAbfrage::PWAbfrage(QString storedPassword, UserPrompts& prompts, QWidget* main
     m_pw->setFont(arial(14.25, false));
     m_pw->setEchoMode(QLineEdit::Password);
     m_pw->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    m_pw->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    // A password is typed as it is: no capital letter put in by the on-screen keyboard.
+    m_pw->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
+                              Qt::ImhNoAutoUppercase);
     m_pw->installEventFilter(this);
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
