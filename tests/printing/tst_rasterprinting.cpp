@@ -16,6 +16,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 namespace {
 const QDate kDate(2025, 4, 29);
@@ -140,6 +142,7 @@ private slots:
     void bandsCarryTheImageExactly_data();
     void bandsCarryTheImageExactly();
     void picturesAreDitheredWithinTheirRectangle();
+    void clippedPicturesRenderOnTwoThreads();
     void oddDocumentsStayWithinThePaper_data();
     void oddDocumentsStayWithinThePaper();
     void rawQueueIsRecognised();
@@ -274,6 +277,34 @@ void TestRasterPrinting::picturesAreDitheredWithinTheirRectangle()
     QCOMPARE(blackShare(halves, QRect(280, 0, 296, 96)), 0.0);
     QCOMPARE(blackShare(halves, QRect(480, 96, 96, 80)), 1.0);
     QCOMPARE(blackShare(halves, QRect(0, 80, 480, 96)), 0.0);
+}
+
+void TestRasterPrinting::clippedPicturesRenderOnTwoThreads()
+{
+    // Vouchers render on the sales screen's thread while web orders render on the order
+    // thread. A picture wider than a 58 mm roll is cut to the paper and dithered afresh
+    // on every document; each thread must get its own picture back. (Run under
+    // ThreadSanitizer, this also shows any shared state the two touch.)
+    const PaperGeometry paper = RawQueue::paper(QStringLiteral("58mm"));
+    PageDocument black;
+    black.items.push_back(PagePicture{0, 0, 70, 15, greyPicture(0)});
+    PageDocument white;
+    white.items.push_back(PagePicture{0, 0, 70, 15, greyPicture(255)});
+    const QImage blackRaster = RasterPageRenderer::render(black, paper);
+    const QImage whiteRaster = RasterPageRenderer::render(white, paper);
+    QCOMPARE(blackShare(blackRaster, blackRaster.rect()), 1.0);
+    QCOMPARE(blackShare(whiteRaster, whiteRaster.rect()), 0.0);
+
+    std::atomic<int> wrong = 0;
+    const auto renderMany = [&](const PageDocument& document, const QImage& expected) {
+        for (int i = 0; i < 150; ++i)
+            if (RasterPageRenderer::render(document, paper) != expected)
+                ++wrong;
+    };
+    std::thread orderThread(renderMany, std::cref(white), std::cref(whiteRaster));
+    renderMany(black, blackRaster);
+    orderThread.join();
+    QCOMPARE(wrong.load(), 0);
 }
 
 void TestRasterPrinting::oddDocumentsStayWithinThePaper_data()
