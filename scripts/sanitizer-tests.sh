@@ -19,8 +19,9 @@ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVI_SAN
 cmake --build "$dir" -j2 --target "${targets[@]}"
 
 # Races inside Qt and CUPS that are not ours are listed, each with its reason, in
-# tsan.supp.
-export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+# tsan.supp. Tests start programs (pdftoppm, cupsd) after threads exist; the child only
+# executes the program, which ThreadSanitizer's fork check cannot know.
+export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp second_deadlock_stack=1 die_after_fork=0 ${TSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
 pattern=$(IFS='|'; echo "${targets[*]}")
 cd "$dir" && ctest --output-on-failure -R "^(${pattern})\$"
