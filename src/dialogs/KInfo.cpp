@@ -157,16 +157,24 @@ void KInfo::UMSDruck_Click()
         return;
     }
     const ProgramInfo& program = m_settings.program();
-    PrintJobResult result = PrintCashReport(*m_printer, m_evaluation, program, m_clock.now());
+    QStringList offPaper;
+    PrintJobResult result =
+        PrintCashReport(*m_printer, m_evaluation, program, m_clock.now(), &offPaper);
     while (!result.ok) {
         const QString text = QStringLiteral("Die Kassen-Auswertung wurde NICHT gedruckt.\n\n%1\n\n"
                                             "Jetzt noch einmal drucken?")
                                  .arg(result.errorGerman);
         if (!m_prompts.askYesNo(this, WindowHelpers::messageTitle(), text))
             return;
-        result = PrintCashReport(*m_printer, m_evaluation, program, m_clock.now());
+        offPaper.clear();
+        result = PrintCashReport(*m_printer, m_evaluation, program, m_clock.now(), &offPaper);
     }
     tellAboutPrint(result);
+    if (!offPaper.isEmpty())
+        m_prompts.warn(this, WindowHelpers::messageTitle(),
+                       QStringLiteral("Auf der Kassen-Auswertung ist Folgendes breiter als das "
+                                      "Papier und abgeschnitten:\n  %1")
+                           .arg(offPaper.join(QStringLiteral("\n  "))));
 }
 
 void KInfo::tellAboutPrint(const PrintJobResult& result)

@@ -46,6 +46,12 @@ double PrintFont::textWidth(const QFont& font, const QString& text)
     return metrics(font).horizontalAdvance(text) / kDotsPerMm;
 }
 
+std::pair<double, double> PrintFont::inkSpan(const QFont& font, const QString& text)
+{
+    const QRectF ink = metrics(font).boundingRect(text);
+    return {ink.left() / kDotsPerMm, ink.right() / kDotsPerMm};
+}
+
 double PrintFont::ascent(const QFont& font)
 {
     return metrics(font).ascent() / kDotsPerMm;

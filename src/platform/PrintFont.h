@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <utility>
 
 // The fonts of printed documents. Measuring and rendering both resolve the font for a
 // device of kDotsPerInch, with hinting off, so a width measured while laying out a
@@ -21,6 +22,9 @@ QFont font(const QString& family, double points, bool bold);
 
 // Widths and heights in millimetres.
 double textWidth(const QFont& font, const QString& text);
+// Left and right end of the ink of the text, from its start; a glyph's side bearings make
+// them differ a little from 0 and textWidth().
+std::pair<double, double> inkSpan(const QFont& font, const QString& text);
 double ascent(const QFont& font);
 double height(const QFont& font); // ascent + descent
 

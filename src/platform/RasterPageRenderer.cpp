@@ -15,12 +15,13 @@ constexpr int kBlackBelow = 128;
 constexpr double kLongestImage = PdfPageRenderer::kLongestPage;
 
 // The picture at its printed size, flattened onto white paper and dithered to black and
-// white. The receipt picture is the same on every voucher, so the last one is kept.
+// white. The receipt picture is the same on every voucher, so the last one is kept, one
+// per thread: vouchers render on the sales screen's thread, web orders on their own.
 QImage ditheredPicture(const QImage& picture, const QSize& size)
 {
-    static qint64 lastKey = 0;
-    static QSize lastSize;
-    static QImage lastDithered;
+    static thread_local qint64 lastKey = 0;
+    static thread_local QSize lastSize;
+    static thread_local QImage lastDithered;
     if (picture.cacheKey() == lastKey && size == lastSize)
         return lastDithered;
     // Flattened onto white paper (a picture may be transparent) at its own size, then

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 class PagePrinter;
 class SalesEvaluation;
@@ -22,6 +23,8 @@ QString documentName(); // "Kassen-Auswertung"
 // price), a rule, the takings, the opening cash and the cash balance, and the version
 // line. When stored values are not numbers, the affected amounts read "Fehler" and one
 // line per problem follows the version line. Positions in millimetres; the page is as
-// long as its content.
+// long as its content. `offPaper` receives a German description of each text that runs
+// off the paper, where it is cut (a long article name, say).
 PrintJobResult PrintCashReport(PagePrinter& printer, const SalesEvaluation& evaluation,
-                               const ProgramInfo& program, const QDateTime& now);
+                               const ProgramInfo& program, const QDateTime& now,
+                               QStringList* offPaper = nullptr);

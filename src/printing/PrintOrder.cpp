@@ -1,19 +1,13 @@
 #include "printing/PrintOrder.h"
 
 #include "platform/PagePrinter.h"
+#include "printing/PaperEdges.h"
 #include "printing/ReceiptPicture.h"
 
 namespace PrintOrder {
 
 namespace {
 constexpr int kLongestTitleName = 60;
-
-void printAt(PagePrinter& printer, double y, const QString& text)
-{
-    printer.setCurrentX(kLeft);
-    printer.setCurrentY(y);
-    printer.printText(text);
-}
 } // namespace
 
 QString documentName(const QString& orderName, bool repeat)
@@ -26,22 +20,26 @@ QString documentName(const QString& orderName, bool repeat)
 }
 
 PrintJobResult print(PagePrinter& printer, const QStringList& lines, const QImage& picture,
-                     const QString& rollWidthSetting, const QString& orderName, bool repeat)
+                     const QString& rollWidthSetting, const QString& orderName, bool repeat,
+                     QStringList* offPaper)
 {
     printer.setFontName(QStringLiteral("Arial"));
     ReceiptPicture::draw(printer, picture, rollWidthSetting);
     printer.setFontSize(kFontPoints);
     if (repeat) {
         printer.setFontBold(true);
-        printAt(printer, kFirstTop, kRepeatMark);
+        PaperEdges::printAt(printer, kLeft, kFirstTop, kRepeatMark);
     }
     printer.setFontBold(false);
     double y = kFirstTop;
-    for (const QString& line : lines) {
+    for (qsizetype k = 0; k < lines.size(); ++k) {
         y += kLineStep;
-        printAt(printer, y, line);
+        PaperEdges::printAt(
+            printer, kLeft, y, lines[k], offPaper,
+            QStringLiteral("Zeile %1 %2").arg(k + 1).arg(PaperEdges::quoted(lines[k])));
     }
-    printAt(printer, y + kEndGap, kEndLine);
+    PaperEdges::printAt(printer, kLeft, y + kEndGap, kEndLine, offPaper,
+                        PaperEdges::quoted(kEndLine));
     return printer.endDocument(documentName(orderName, repeat));
 }
 

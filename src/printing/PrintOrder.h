@@ -27,7 +27,10 @@ inline const QString kRepeatMark = QStringLiteral("Wiederholung - evtl. schon ge
 QString documentName(const QString& orderName, bool repeat);
 
 // A missing picture leaves its area blank; the order itself is printed all the same.
+// `offPaper` receives a German description of each line that runs off the paper (wider
+// than the paper, or below the longest page); it is cut there.
 PrintJobResult print(PagePrinter& printer, const QStringList& lines, const QImage& picture,
-                     const QString& rollWidthSetting, const QString& orderName, bool repeat);
+                     const QString& rollWidthSetting, const QString& orderName, bool repeat,
+                     QStringList* offPaper = nullptr);
 
 } // namespace PrintOrder

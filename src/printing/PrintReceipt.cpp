@@ -2,21 +2,16 @@
 
 #include "platform/PagePrinter.h"
 #include "platform/Regional.h"
+#include "printing/PaperEdges.h"
 #include "printing/ReceiptPicture.h"
 
 #include <cmath>
 
 namespace {
 const QString kFontName = QStringLiteral("Arial");
-const QString kRule = QString(47, u'*');
 constexpr double kLineStep = 5;
 
-void printAt(PagePrinter& printer, double x, double y, const QString& text)
-{
-    printer.setCurrentX(x);
-    printer.setCurrentY(y);
-    printer.printText(text);
-}
+using PaperEdges::printAt;
 } // namespace
 
 double Receipt::quantity(const QString& quantityText)
@@ -42,7 +37,8 @@ Regional::Currency Receipt::lineAmount(const Article& article, const QString& qu
 PrintJobResult PrintReceipt(PagePrinter& printer,
                             const std::array<QString, ArticleTable::kSlots>& quantities,
                             const ArticleTable& articles, const QImage& picture,
-                            const QString& rollWidthSetting, const QDateTime& now)
+                            const QString& rollWidthSetting, const QDateTime& now,
+                            QStringList* offPaper)
 {
     printer.setFontName(kFontName);
     ReceiptPicture::draw(printer, picture, rollWidthSetting);
@@ -57,12 +53,14 @@ PrintJobResult PrintReceipt(PagePrinter& printer,
 
     printer.setFontSize(8);
     printer.setFontBold(false);
-    printAt(printer, 4, 24,
-            QStringLiteral("Datum / Zeit:   ") + Regional::shortDate(now.date()) +
-                QStringLiteral("   ") + Regional::longTime(now.time()));
+    const QString dateLine = QStringLiteral("Datum / Zeit:   ") + Regional::shortDate(now.date()) +
+                             QStringLiteral("   ") + Regional::longTime(now.time());
+    PaperEdges::shrinkToFit(printer, 4, dateLine);
+    printAt(printer, 4, 24, dateLine, offPaper, QStringLiteral("Datum und Uhrzeit"));
 
     printer.setFontSize(10);
-    printAt(printer, 4, 27, kRule);
+    const QString rule = PaperEdges::rule(printer, 4);
+    printAt(printer, 4, 27, rule);
 
     double y = 30;
     Regional::Currency total;
@@ -72,22 +70,27 @@ PrintJobResult PrintReceipt(PagePrinter& printer,
             continue;
         const Article& article = articles[slot];
         printer.setFontSize(10);
-        printAt(printer, 5, y, quantityText);
-        printAt(printer, 10, y, QStringLiteral("x ") + article.name);
+        const QString slotText = QString::number(slot);
+        printAt(printer, 5, y, quantityText, offPaper,
+                QStringLiteral("Menge von Taste %1").arg(slotText));
+        printAt(printer, 10, y, QStringLiteral("x ") + article.name, offPaper,
+                QStringLiteral("Artikelname von Taste %1 %2")
+                    .arg(slotText, PaperEdges::quoted(article.name)));
         const Regional::Currency amount = Receipt::lineAmount(article, quantityText);
         const QString amountText = Regional::formatMoney(amount.toDouble());
-        printAt(printer, width - printer.textWidth(amountText) - 5, y, amountText);
+        printAt(printer, width - printer.textWidth(amountText) - 5, y, amountText, offPaper,
+                QStringLiteral("Betrag von Taste %1").arg(slotText));
         total = total.plus(amount).value_or(total);
         y += kLineStep;
     }
-    printAt(printer, 4, y, kRule);
+    printAt(printer, 4, y, rule);
 
     printer.setFontSize(11);
     const QString totalText =
         QStringLiteral("Total:         ") + Regional::formatMoney(total.toDouble());
     const double totalX = width - printer.textWidth(totalText) - 6;
     printer.setFontBold(true);
-    printAt(printer, totalX, y + 2, totalText);
+    printAt(printer, totalX, y + 2, totalText, offPaper, QStringLiteral("Summe"));
     printAt(printer, 4, y + 7, QStringLiteral("Vielen Dank"));
     return printer.endDocument(QStringLiteral("Quittung"));
 }

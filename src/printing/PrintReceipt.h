@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 class PagePrinter;
@@ -24,8 +25,10 @@ Regional::Currency lineAmount(const Article& article, const QString& quantityTex
 // "Quittung", date and time, a rule of asterisks, one line per slot with a quantity above
 // 0 (quantity text, "x " and the name, the amount right-aligned), a rule, the total and
 // "Vielen Dank". `quantities` holds the texts of the quantity fields, slot n at index
-// n - 1. The printer is left with bold on.
+// n - 1. The printer is left with bold on. `offPaper` receives a German description of
+// each text that runs off the paper, where it is cut (a long article name, say).
 PrintJobResult PrintReceipt(PagePrinter& printer,
                             const std::array<QString, ArticleTable::kSlots>& quantities,
                             const ArticleTable& articles, const QImage& picture,
-                            const QString& rollWidthSetting, const QDateTime& now);
+                            const QString& rollWidthSetting, const QDateTime& now,
+                            QStringList* offPaper = nullptr);

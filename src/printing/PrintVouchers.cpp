@@ -1,10 +1,11 @@
 #include "printing/PrintVouchers.h"
 
 #include "platform/PagePrinter.h"
-#include "platform/PdfPageRenderer.h"
 #include "platform/Regional.h"
+#include "printing/PaperEdges.h"
 #include "printing/ReceiptPicture.h"
 #include "settings/FirstRunSettings.h"
+#include "settings/SettingKeys.h"
 
 #include <cmath>
 
@@ -90,20 +91,6 @@ QString Voucher::documentName(qint64 voucherNumber)
 }
 
 namespace {
-constexpr double kMmPerPoint = 25.4 / 72;
-// Measuring rounds; a text that touches the edge is on the paper.
-constexpr double kTolerance = 0.05;
-
-// Whether a text at (x, y) of this width and font size lies off the paper: above its top,
-// below the longest page, or (where `horizontal`) beyond its left or right edge.
-bool isOffPaper(const PagePrinter& printer, double x, double y, double width, bool horizontal)
-{
-    const double height = printer.fontSize() * kMmPerPoint;
-    if (y < -kTolerance || y + height > PdfPageRenderer::kLongestPage)
-        return true;
-    return horizontal && (x < -kTolerance || x + width > printer.printableWidth() + kTolerance);
-}
-
 QString described(const QString& element, const QStringList& keys, const VoucherElement& stored)
 {
     const QStringList values{stored.fontSize, stored.x, stored.y};
@@ -136,28 +123,44 @@ PrintJobResult PrintVouchers(PagePrinter& printer, const VoucherLayout& layout,
     printer.setCurrentX(Voucher::centredX(printer.printableWidth(), nameWidth));
     printer.setCurrentY(name.y);
     printer.printText(articleName);
-    // The name is always centred; only its height can put it off the paper.
-    if (offPaper && isOffPaper(printer, 0, name.y, 0, false))
-        *offPaper << described(QStringLiteral("Artikelname"),
-                               {QStringLiteral("BArtZFS"), QString(), QStringLiteral("DPOY")},
+    // Centred, the name runs off both sides only when it is wider than the paper.
+    if (offPaper && PaperEdges::isOffPaper(printer, printer.currentX(), name.y, articleName))
+        *offPaper << described(QStringLiteral("Artikelname ") + PaperEdges::quoted(articleName),
+                               {SettingKeys::kNameFontSize, QString(), SettingKeys::kNameY},
                                layout.name);
 
-    const QString texts[] = {priceText + QStringLiteral(" €"),
-                             QStringLiteral("Bon: ") + QString::number(voucherNumber)};
-    const Placed places[] = {place(layout.price, firstRun.price), place(layout.id, firstRun.id)};
-    for (int i = 0; i < 2; ++i) {
-        printAt(printer, places[i], texts[i]);
-        if (offPaper &&
-            isOffPaper(printer, places[i].x, places[i].y, printer.textWidth(texts[i]), true))
-            *offPaper << (i == 0 ? described(QStringLiteral("Preis"),
-                                             {QStringLiteral("BPrFS"), QStringLiteral("BPrX"),
-                                              QStringLiteral("BPrY")},
-                                             layout.price)
-                                 : described(QStringLiteral("Bonnummer"),
-                                             {QStringLiteral("IDFS"), QStringLiteral("IDX"),
-                                              QStringLiteral("IDY")},
-                                             layout.id));
+    // Price, number and date, each where its settings say; named when off the paper.
+    struct Element
+    {
+        QString text;
+        const VoucherElement& stored;
+        const VoucherElement& firstRun;
+        QString name;
+        QStringList keys;
+    };
+    namespace K = SettingKeys;
+    const Element elements[] = {
+        {priceText + QStringLiteral(" €"),
+         layout.price,
+         firstRun.price,
+         QStringLiteral("Preis"),
+         {K::kPriceFontSize, K::kPriceX, K::kPriceY}},
+        {QStringLiteral("Bon: ") + QString::number(voucherNumber),
+         layout.id,
+         firstRun.id,
+         QStringLiteral("Bonnummer"),
+         {K::kIdFontSize, K::kIdX, K::kIdY}},
+        {Regional::shortDate(date),
+         layout.date,
+         firstRun.date,
+         QStringLiteral("Datum"),
+         {K::kDateFontSize, K::kDateX, K::kDateY}},
+    };
+    for (const Element& e : elements) {
+        const Placed at = place(e.stored, e.firstRun);
+        printAt(printer, at, e.text);
+        if (offPaper && PaperEdges::isOffPaper(printer, at.x, at.y, e.text))
+            *offPaper << described(e.name, e.keys, e.stored);
     }
-    printAt(printer, place(layout.date, firstRun.date), Regional::shortDate(date));
     return printer.endDocument(Voucher::documentName(voucherNumber));
 }

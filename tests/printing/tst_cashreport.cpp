@@ -273,5 +273,5 @@ void TestCashReport::refusedReportIsReturned()
     QCOMPARE(result.errorGerman, refused.errorGerman);
 }
 
-QTEST_GUILESS_MAIN(TestCashReport)
+QTEST_MAIN(TestCashReport)
 #include "tst_cashreport.moc"

@@ -7,15 +7,21 @@
 #include "platform/RawQueue.h"
 #include "platform/RecordingPagePrinter.h"
 #include "printing/EscPosDecoder.h"
+#include "printing/PrintCashReport.h"
+#include "printing/PrintOrder.h"
 #include "printing/PrintReceipt.h"
 #include "printing/PrintVouchers.h"
+#include "sale/SalesEvaluation.h"
 #include "settings/ArticleTable.h"
+#include "settings/IniDocument.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 namespace {
 const QDate kDate(2025, 4, 29);
@@ -127,6 +133,66 @@ double blackShare(const QImage& mono, const QRect& rect)
             black += mono.pixelIndex(x, y) == 1;
     return double(black) / (qsizetype(rect.width()) * rect.height());
 }
+
+// One document of each kind as the register prints it on this paper, with the elements
+// it names as off the paper.
+PageDocument printedDocument(const QString& kind, const PaperGeometry& paper, QStringList* offPaper)
+{
+    RecordingPagePrinter printer(paper.printableWidth);
+    const QDateTime now(kDate, QTime(16, 13, 42));
+    const QStringList names{"Bier", "Bratwurst im Brötchen", "Kaffee"};
+    const QStringList prices{"2,50", "4", "1,5"};
+    const QStringList counts{"3", "12", "1000"};
+    if (kind == u"voucher") {
+        PrintVouchers(printer, Voucher::firstRunLayout(), "Apfelschorle", "2,50", 42, kDate,
+                      QImage(), offPaper);
+    } else if (kind == u"receipt") {
+        ArticleTable articles;
+        std::array<QString, ArticleTable::kSlots> quantities;
+        quantities.fill("0");
+        for (int n = 1; n <= 3; ++n) {
+            articles[n] = {names[n - 1], prices[n - 1], "0", "0", "0"};
+            quantities[size_t(n - 1)] = counts[n - 1];
+        }
+        PrintReceipt(printer, quantities, articles, QImage(), "70", now, offPaper);
+    } else if (kind == u"order") {
+        PrintOrder::print(printer,
+                          {"Bestellung Nr. 47", "Tisch/Name: Tisch 4", "16.12.2026 18:42:07",
+                           "2 x Bier  5,00 €", "1 x Bratwurst im Brötchen  3,50 €",
+                           "Summe: 8,50 €"},
+                          QImage(), "70", "Bestellung-000047.txt", false, offPaper);
+    } else {
+        IniDocument settings;
+        for (int n = 1; n <= ArticleTable::kSlots; ++n)
+            settings.write("Auswertung", QStringLiteral("TZ%1").arg(n), "0");
+        for (int n = 1; n <= 3; ++n) {
+            settings.write("Auswertung", QStringLiteral("TZ%1").arg(n), counts[n - 1]);
+            settings.write("Tasten", QStringLiteral("TN%1").arg(n), names[n - 1]);
+            settings.write("Tasten", QStringLiteral("TP%1").arg(n), prices[n - 1]);
+        }
+        settings.write("Auswertung", "KBest", "150");
+        settings.write("Auswertung", "KSumme", "12345,5");
+        ProgramInfo program = ProgramInfo::forFolder(QStringLiteral("/tmp"));
+        PrintCashReport(printer, SalesEvaluation::fromDocument(settings), program, now, offPaper);
+    }
+    return printer.documents().back();
+}
+
+// Black dots of one text printed alone on the paper, and on paper wide enough for all of
+// it (127 mm to the right: whole dots of the printer and of the fonts' resolution, so the
+// glyphs fall on the dots alike).
+std::pair<qsizetype, qsizetype> inkOnAndOffPaper(const PageText& text, const PaperGeometry& paper)
+{
+    PageDocument alone;
+    alone.items.push_back(text);
+    PageText shifted = text;
+    shifted.x += 127;
+    PageDocument wide;
+    wide.items.push_back(shifted);
+    const PaperGeometry widePaper{800, 0, 800, 0, 0};
+    return {blackDots(decodeEscPos(jobFor(alone, paper)).image),
+            blackDots(decodeEscPos(jobFor(wide, widePaper)).image)};
+}
 } // namespace
 
 class TestRasterPrinting : public QObject
@@ -140,6 +206,9 @@ private slots:
     void bandsCarryTheImageExactly_data();
     void bandsCarryTheImageExactly();
     void picturesAreDitheredWithinTheirRectangle();
+    void clippedPicturesRenderOnTwoThreads();
+    void documentsFitThePaper_data();
+    void documentsFitThePaper();
     void oddDocumentsStayWithinThePaper_data();
     void oddDocumentsStayWithinThePaper();
     void rawQueueIsRecognised();
@@ -274,6 +343,119 @@ void TestRasterPrinting::picturesAreDitheredWithinTheirRectangle()
     QCOMPARE(blackShare(halves, QRect(280, 0, 296, 96)), 0.0);
     QCOMPARE(blackShare(halves, QRect(480, 96, 96, 80)), 1.0);
     QCOMPARE(blackShare(halves, QRect(0, 80, 480, 96)), 0.0);
+}
+
+void TestRasterPrinting::clippedPicturesRenderOnTwoThreads()
+{
+    // Vouchers render on the sales screen's thread while web orders render on the order
+    // thread. A picture wider than a 58 mm roll is cut to the paper and dithered afresh
+    // on every document; each thread must get its own picture back. (Run under
+    // ThreadSanitizer, this also shows any shared state the two touch.)
+    const PaperGeometry paper = RawQueue::paper(QStringLiteral("58mm"));
+    PageDocument black;
+    black.items.push_back(PagePicture{0, 0, 70, 15, greyPicture(0)});
+    PageDocument white;
+    white.items.push_back(PagePicture{0, 0, 70, 15, greyPicture(255)});
+    const QImage blackRaster = RasterPageRenderer::render(black, paper);
+    const QImage whiteRaster = RasterPageRenderer::render(white, paper);
+    QCOMPARE(blackShare(blackRaster, blackRaster.rect()), 1.0);
+    QCOMPARE(blackShare(whiteRaster, whiteRaster.rect()), 0.0);
+
+    std::atomic<int> wrong = 0;
+    const auto renderMany = [&](const PageDocument& document, const QImage& expected) {
+        for (int i = 0; i < 150; ++i)
+            if (RasterPageRenderer::render(document, paper) != expected)
+                ++wrong;
+    };
+    std::thread orderThread(renderMany, std::cref(white), std::cref(whiteRaster));
+    renderMany(black, blackRaster);
+    orderThread.join();
+    QCOMPARE(wrong.load(), 0);
+}
+
+void TestRasterPrinting::documentsFitThePaper_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("media");
+    // Texts the printer cuts (as the raster shows), and how the document names them.
+    QTest::addColumn<QStringList>("cut");
+    QTest::addColumn<QStringList>("named");
+    const QStringList none;
+    for (const char* media : {"80mm", "58mm"}) {
+        const bool narrow = QByteArray(media) == "58mm";
+        const QByteArray paper = QByteArray(" ") + media;
+        // The first-run voucher layout is made for 80 mm; the register names what a
+        // narrower roll loses, and the organiser moves it or makes it smaller.
+        QTest::newRow("voucher" + paper)
+            << "voucher" << media
+            << (narrow ? QStringList{"Apfelschorle", "Bon: 42", "29.04.2025"} : none)
+            << (narrow ? QStringList{"Artikelname „Apfelschorle“ (BArtZFS = 27",
+                                     "Bonnummer (IDFS = 4, IDX = 61", "Datum (BDatZFS = 10, BDatPOX = 52"}
+                       : none);
+        QTest::newRow("receipt" + paper) << "receipt" << media << none << none;
+        // Order lines are printed as the web server wrote them; a line wider than the
+        // paper is cut, and named.
+        const QString longLine = "1 x Bratwurst im Brötchen  3,50 €";
+        QTest::newRow("order" + paper)
+            << "order" << media
+            << (narrow ? QStringList{"16.12.2026 18:42:07", longLine} : QStringList{longLine})
+            << (narrow ? QStringList{"Zeile 3 „16.12.2026 18:42:07“", "Zeile 5 „1 x Bratwurst"}
+                       : QStringList{"Zeile 5 „1 x Bratwurst"});
+        // A name longer than the paper is cut; its amount goes below it.
+        QTest::newRow("report" + paper)
+            << "report" << media << (narrow ? QStringList{" x Bratwurst im Brötchen   "} : none)
+            << (narrow ? QStringList{"Artikelname von Taste 2 „Bratwurst im Brötchen“"} : none);
+    }
+}
+
+void TestRasterPrinting::documentsFitThePaper()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, media);
+    QFETCH(QStringList, cut);
+    QFETCH(QStringList, named);
+    const PaperGeometry paper = RawQueue::paper(media);
+    QStringList offPaper;
+    const PageDocument document = printedDocument(kind, paper, &offPaper);
+
+    QStringList cutTexts;
+    for (const PageText& text : document.texts()) {
+        const auto [onPaper, all] = inkOnAndOffPaper(text, paper);
+        QVERIFY2(all > 0 || text.text.trimmed().isEmpty(), qPrintable(text.text));
+        if (onPaper < all)
+            cutTexts << text.text;
+    }
+    QVERIFY2(cutTexts == cut, qPrintable(cutTexts.join(u'|')));
+    QVERIFY2(offPaper.size() == named.size(), qPrintable(offPaper.join(u'|')));
+    for (qsizetype i = 0; i < named.size(); ++i)
+        QVERIFY2(offPaper[i].startsWith(named[i]), qPrintable(offPaper.join(u'|')));
+
+    if (kind != u"report")
+        return;
+    // Every amount on the report stands clear of the texts beside it; where the paper is
+    // narrower than the report's layout, flush with its right edge.
+    const auto texts = document.texts();
+    RecordingPagePrinter measure(paper.printableWidth);
+    const auto right = [&](const PageText& t) {
+        measure.setFontSize(t.fontSize);
+        measure.setFontBold(t.bold);
+        return t.x + measure.textWidth(t.text);
+    };
+    int amounts = 0;
+    for (const PageText& amount : texts) {
+        if (!amount.text.endsWith(u'€'))
+            continue;
+        ++amounts;
+        if (paper.printableWidth < 72)
+            QVERIFY2(qAbs(right(amount) - paper.printableWidth) < 0.01, qPrintable(amount.text));
+        for (const PageText& other : texts) {
+            const bool sameLine = other.y == amount.y && &other != &amount;
+            QVERIFY2(!sameLine || right(other) <= amount.x || other.x >= right(amount) ||
+                         other.text.trimmed().isEmpty(),
+                     qPrintable(other.text + " / " + amount.text));
+        }
+    }
+    QCOMPARE(amounts, 6);
 }
 
 void TestRasterPrinting::oddDocumentsStayWithinThePaper_data()

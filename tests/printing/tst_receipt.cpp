@@ -224,7 +224,8 @@ void TestReceipt::widthsAreMeasuredRegular()
     });
     PrintReceipt(printer, order, articles, QImage(), "70", kNow);
     PrintReceipt(printer, order, articles, QImage(), "70", kNow);
-    QCOMPARE(measured.size(), size_t(6));
+    // Per receipt: heading, date line, rule, amount and total.
+    QCOMPARE(measured.size(), size_t(10));
     for (const auto& [text, bold] : measured)
         QVERIFY2(!bold, qPrintable(text));
     QCOMPARE(printer.documents()[0].texts()[0].x, printer.documents()[1].texts()[0].x);

@@ -260,6 +260,9 @@ void TestVoucher::layoutOffThePaperIsNamed_data()
     QTest::newRow("name below the longest page") << "DPOY"
                                                  << "6000"
                                                  << "Artikelname";
+    QTest::newRow("date right of the paper") << "BDatPOX"
+                                             << "65"
+                                             << "Datum (BDatZFS = ";
     QTest::newRow("header line off is no matter") << "BZ1X"
                                                   << "200"
                                                   << "";
@@ -271,11 +274,12 @@ void TestVoucher::layoutOffThePaperIsNamed()
     QFETCH(QString, value);
     QFETCH(QString, named);
     VoucherLayout layout = Voucher::firstRunLayout();
-    QString* field = key == u"BPrX"   ? &layout.price.x
-                     : key == u"IDY"  ? &layout.id.y
-                     : key == u"DPOY" ? &layout.name.y
-                     : key == u"BZ1X" ? &layout.headerLines[0].format.x
-                                      : nullptr;
+    QString* field = key == u"BPrX"      ? &layout.price.x
+                     : key == u"IDY"     ? &layout.id.y
+                     : key == u"DPOY"    ? &layout.name.y
+                     : key == u"BZ1X"    ? &layout.headerLines[0].format.x
+                     : key == u"BDatPOX" ? &layout.date.x
+                                         : nullptr;
     if (field)
         *field = value;
     RecordingPagePrinter printer;

@@ -1,23 +1,35 @@
-// tovi-print-preview: prints a voucher or a receipt into a PDF file instead of on the
-// printer, with the layout of a settings file (first-run values unless a program folder
-// is named), so that anyone can look at them without a receipt printer.
+// tovi-print-preview: prints a voucher, a receipt, the report "Kassen-Auswertung" or a
+// web order into a PDF file instead of on the printer, with the layout of a settings file
+// (first-run values unless a program folder is named), so that anyone can look at them
+// without a receipt printer.
 //
 //   tovi-print-preview voucher OUT.pdf [--program-folder DIR] [--picture FILE] [--slot N]
 //   tovi-print-preview receipt OUT.pdf [--program-folder DIR] [--picture FILE] [N=QTY ...]
+//   tovi-print-preview report OUT.pdf [--program-folder DIR] [N=COUNT ...]
+//   tovi-print-preview order OUT.pdf [--program-folder DIR] [--picture FILE] [--order FILE]
 //
 // The receipt lists the given slots and quantities, by default 3 of slot 1 and 1 of
-// slot 2. The settings file of DIR is read from a copy and never changed. An output file
-// ending in .png gets the dots an ESC/POS printer on a raw queue prints instead, for an
-// 80 mm roll or, with --paper 58, a 58 mm roll.
+// slot 2; the report shows the stored counts, or the given ones with their takings; the
+// order prints the lines of an order file, by default a sample. The settings file of DIR
+// is read from a copy and never changed. An output file ending in .png gets the dots an
+// ESC/POS printer on a raw queue prints instead, for an 80 mm roll or, with --paper 58, a
+// 58 mm roll. Whatever a document puts off the paper is listed on the error output.
 #include "platform/PaperGeometry.h"
 #include "platform/PdfPageRenderer.h"
 #include "platform/RasterPageRenderer.h"
 #include "platform/RawQueue.h"
 #include "platform/RecordingPagePrinter.h"
+#include "platform/TextFile.h"
+#include "platform/Windows1252.h"
+#include "printing/PrintCashReport.h"
+#include "printing/PrintOrder.h"
 #include "printing/PrintReceipt.h"
 #include "printing/PrintVouchers.h"
+#include "sale/SalesEvaluation.h"
 #include "settings/FirstRunSettings.h"
+#include "settings/IniDocument.h"
 #include "settings/LoadSettings.h"
+#include "settings/SettingKeys.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>
@@ -35,8 +47,14 @@ int fail(const QString& message)
     return 1;
 }
 
+struct Settings
+{
+    MainSettings main;
+    IniDocument file;
+};
+
 // The settings of the program folder (read from a copy), or the first-run settings.
-std::optional<MainSettings> loadSettings(const QString& programFolder, QString* error)
+std::optional<Settings> loadSettings(const QString& programFolder, QString* error)
 {
     QTemporaryDir scratch;
     if (!scratch.isValid()) {
@@ -66,11 +84,65 @@ std::optional<MainSettings> loadSettings(const QString& programFolder, QString* 
         } else if (programFolder.isEmpty()) {
             settings.pictureFile.clear();
         }
-        return settings;
+        return Settings{settings, copy.snapshot()};
     } catch (const std::exception& e) {
         *error = QString::fromLocal8Bit(e.what());
         return std::nullopt;
     }
+}
+
+// Slot and value of each "N=VALUE" argument.
+std::optional<std::vector<std::pair<int, QString>>> slotValues(const QStringList& items,
+                                                               QString* error)
+{
+    std::vector<std::pair<int, QString>> values;
+    for (const QString& item : items) {
+        const QStringList parts = item.split(u'=');
+        const int slot = parts.value(0).toInt();
+        if (parts.size() != 2 || slot < 1 || slot > ArticleTable::kSlots) {
+            *error = QStringLiteral("„%1“: Taste=Menge erwartet, z. B. 1=3.").arg(item);
+            return std::nullopt;
+        }
+        values.emplace_back(slot, parts[1]);
+    }
+    return values;
+}
+
+// The evaluation of the settings, with the given counts and the takings they make.
+SalesEvaluation evaluation(IniDocument file, const std::vector<std::pair<int, QString>>& counts)
+{
+    if (!counts.empty()) {
+        double takings = 0;
+        for (int n = 1; n <= ArticleTable::kSlots; ++n)
+            file.write(SettingKeys::kAuswertung, SettingKeys::salesCounter(n), QStringLiteral("0"));
+        for (const auto& [slot, count] : counts) {
+            file.write(SettingKeys::kAuswertung, SettingKeys::salesCounter(slot), count);
+            takings += Regional::toNumberOr0(count) *
+                       Regional::toNumberOr0(
+                           file.read(SettingKeys::kTasten, SettingKeys::articlePrice(slot)));
+        }
+        file.write(SettingKeys::kAuswertung, SettingKeys::kTakings,
+                   QString::number(takings, 'f', 2).replace(u'.', u','));
+    }
+    return SalesEvaluation::fromDocument(file);
+}
+
+// The lines of an order file, or a sample order.
+std::optional<QStringList> orderLines(const QString& path, QString* error)
+{
+    if (path.isEmpty())
+        return QStringList{QStringLiteral("Bestellung Nr. 47"),
+                           QStringLiteral("Tisch/Name: Tisch 4"),
+                           QStringLiteral("16.12.2026 18:42:07"),
+                           QStringLiteral("2 x Bier  5,00 €"),
+                           QStringLiteral("1 x Bratwurst im Brötchen  3,50 €"),
+                           QStringLiteral("Summe: 8,50 €")};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("„%1“ lässt sich nicht lesen: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    return TextFile::splitLines(Windows1252::decode(file.readAll()));
 }
 
 // A PDF, or for a .png file the printer raster.
@@ -105,14 +177,17 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Druckt einen Bon oder eine Quittung in eine PDF-Datei."));
+        QStringLiteral("Druckt einen Bon, eine Quittung, die Kassen-Auswertung oder eine "
+                       "Webbestellung in eine PDF-Datei."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("art"), QStringLiteral("voucher oder receipt"));
+    parser.addPositionalArgument(QStringLiteral("art"),
+                                 QStringLiteral("voucher, receipt, report oder order"));
     parser.addPositionalArgument(
         QStringLiteral("ausgabe"),
         QStringLiteral("PDF-Datei, oder PNG: Druckbild eines ESC/POS-Druckers"));
     parser.addPositionalArgument(QStringLiteral("N=MENGE"),
-                                 QStringLiteral("Quittung: Menge je Taste (Vorgabe 1=3 2=1)"));
+                                 QStringLiteral("Quittung: Menge je Taste (Vorgabe 1=3 2=1); "
+                                                "Auswertung: verkaufte Menge je Taste"));
     const QCommandLineOption folderOption(
         QStringLiteral("program-folder"),
         QStringLiteral("Programmordner mit der Einstellungsdatei"), QStringLiteral("ordner"));
@@ -125,10 +200,16 @@ int main(int argc, char* argv[])
     const QCommandLineOption paperOption(QStringLiteral("paper"),
                                          QStringLiteral("Rollenbreite in mm (Vorgabe 80)"),
                                          QStringLiteral("mm"), QStringLiteral("80"));
-    parser.addOptions({folderOption, pictureOption, slotOption, paperOption});
+    const QCommandLineOption orderOption(
+        QStringLiteral("order"),
+        QStringLiteral("Webbestellung: Bestelldatei (Vorgabe ein Beispiel)"),
+        QStringLiteral("datei"));
+    parser.addOptions({folderOption, pictureOption, slotOption, paperOption, orderOption});
     parser.process(app);
     const QStringList args = parser.positionalArguments();
-    if (args.size() < 2 || (args[0] != u"voucher" && args[0] != u"receipt"))
+    const QStringList kinds{QStringLiteral("voucher"), QStringLiteral("receipt"),
+                            QStringLiteral("report"), QStringLiteral("order")};
+    if (args.size() < 2 || !kinds.contains(args[0]))
         parser.showHelp(2);
 
     QString error;
@@ -136,7 +217,7 @@ int main(int argc, char* argv[])
     if (!settings)
         return fail(error);
     const QString picturePath =
-        parser.isSet(pictureOption) ? parser.value(pictureOption) : settings->pictureFile;
+        parser.isSet(pictureOption) ? parser.value(pictureOption) : settings->main.pictureFile;
     const QImage picture = picturePath.isEmpty() ? QImage() : QImage(picturePath);
     if (!picturePath.isEmpty() && picture.isNull())
         std::fprintf(stderr, "Bild „%s“ nicht lesbar, die Fläche bleibt leer.\n",
@@ -145,30 +226,40 @@ int main(int argc, char* argv[])
     const PaperGeometry paper = RawQueue::paper(parser.value(paperOption) + QStringLiteral("mm"));
     RecordingPagePrinter printer(paper.printableWidth);
     const QDateTime now = QDateTime::currentDateTime();
+    const auto values = slotValues(args.mid(2), &error);
+    if (!values)
+        return fail(error);
+    QStringList offPaper;
     if (args[0] == u"voucher") {
         const int slot = parser.value(slotOption).toInt();
         if (slot < 1 || slot > ArticleTable::kSlots)
             return fail(QStringLiteral("Taste 1 bis 36 angeben."));
-        const Article& article = settings->articles[slot];
-        const qint64 number = qint64(Regional::toNumberOr0(settings->voucherNumber)) + 1;
-        PrintVouchers(printer, settings->voucher, article.name, article.price, number, now.date(),
-                      picture);
-    } else {
+        const Article& article = settings->main.articles[slot];
+        const qint64 number = qint64(Regional::toNumberOr0(settings->main.voucherNumber)) + 1;
+        PrintVouchers(printer, settings->main.voucher, article.name, article.price, number,
+                      now.date(), picture, &offPaper);
+    } else if (args[0] == u"receipt") {
         std::array<QString, ArticleTable::kSlots> quantities;
         quantities.fill(QStringLiteral("0"));
-        QStringList order = args.mid(2);
-        if (order.isEmpty())
-            order = {QStringLiteral("1=3"), QStringLiteral("2=1")};
-        for (const QString& item : order) {
-            const QStringList parts = item.split(u'=');
-            const int slot = parts.value(0).toInt();
-            if (parts.size() != 2 || slot < 1 || slot > ArticleTable::kSlots)
-                return fail(QStringLiteral("„%1“: Taste=Menge erwartet, z. B. 1=3.").arg(item));
-            quantities[size_t(slot - 1)] = parts[1];
-        }
-        PrintReceipt(printer, quantities, settings->articles, picture, settings->voucher.rollWidth,
-                     now);
+        if (values->empty())
+            quantities[0] = QStringLiteral("3"), quantities[1] = QStringLiteral("1");
+        for (const auto& [slot, quantity] : *values)
+            quantities[size_t(slot - 1)] = quantity;
+        PrintReceipt(printer, quantities, settings->main.articles, picture,
+                     settings->main.voucher.rollWidth, now, &offPaper);
+    } else if (args[0] == u"report") {
+        PrintCashReport(printer, evaluation(settings->file, *values),
+                        ProgramInfo::forFolder(QCoreApplication::applicationDirPath()), now,
+                        &offPaper);
+    } else {
+        const auto lines = orderLines(parser.value(orderOption), &error);
+        if (!lines)
+            return fail(error);
+        PrintOrder::print(printer, *lines, picture, settings->main.voucher.rollWidth,
+                          QStringLiteral("Vorschau"), false, &offPaper);
     }
+    for (const QString& element : offPaper)
+        std::fprintf(stderr, "Neben dem Papier: %s\n", qPrintable(element));
     if (!writeDocument(printer.documents().back(), paper, args[1], &error))
         return fail(error);
     std::printf("%s\n", qPrintable(args[1]));
