@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <cups/cups.h>
 #include <memory>
 #include <vector>
@@ -81,6 +82,8 @@ public:
             httpSetTimeout(m_http, CupsClient::kAnswerSeconds, giveUp, nullptr);
         else if (errno == ETIMEDOUT)
             noteSilence();
+        else
+            m_refusal = QString::fromLocal8Bit(strerror(errno));
     }
     ~Connection()
     {
@@ -91,6 +94,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     http_t* get() const { return m_http; }
+    // Why connecting failed, in the system's words.
+    const QString& refusal() const { return m_refusal; }
     explicit operator bool() const { return m_http != nullptr; }
 
     // After a call that failed: true when the print system let it run out of time (then
@@ -113,6 +118,7 @@ private:
     }
 
     http_t* m_http = nullptr;
+    QString m_refusal;
 };
 
 QString unreachableText()
@@ -122,10 +128,11 @@ QString unreachableText()
 
 // The German reason in errorGerman; the print system's own (English) words apart, for
 // the end of the message.
-PrintJobResult failed(ipp_status_t status, const QString& printer, const QString& title)
+PrintJobResult failed(ipp_status_t status, const QString& printer, const QString& title,
+                      const QString& systemMessage = technical())
 {
     PrintJobResult r;
-    r.systemMessage = technical();
+    r.systemMessage = systemMessage;
     r.reasonGerman = PrintSystemErrors::germanText(
         PrintSystemErrors::reasonOf(status, r.systemMessage), printer);
     r.errorGerman = QStringLiteral("„%1“ wurde nicht gedruckt: %2").arg(title, r.reasonGerman);
@@ -224,7 +231,8 @@ PrintJobResult submitJob(const QString& printer, const QString& title, const QBy
     const Connection connection;
     if (!connection)
         return connection.timedOut() ? silent(title)
-                                     : failed(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, printer, title);
+                                     : failed(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, printer, title,
+                                              connection.refusal());
     http_t* http = connection.get();
     const int jobId = createJob(http, name, titleUtf8, media);
     if (jobId <= 0) {

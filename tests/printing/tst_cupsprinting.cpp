@@ -2,6 +2,7 @@
 // the printer's backend, what the print system reports, and what happens without one.
 #include "checkout/CashDrawer.h"
 #include "platform/Clock.h"
+#include "platform/CupsClient.h"
 #include "platform/CupsPagePrinter.h"
 #include "platform/CupsRawSpooler.h"
 #include "platform/PrintFont.h"
@@ -14,8 +15,10 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -166,6 +169,7 @@ private slots:
     void severalPrintersWithoutDefaultAreNotNoPrinter();
     void printSystemErrorsSpeakGerman_data();
     void printSystemErrorsSpeakGerman();
+    void hungPrintSystemIsGivenUpQuickly();
     void silentPrintSystemIsReported();
 
 private:
@@ -515,6 +519,52 @@ void TestCupsPrinting::printSystemErrorsSpeakGerman()
     QVERIFY2(!german.contains(english), qPrintable(result.errorGerman));
     QVERIFY2(!result.errorGerman.mid(detailAt + marker.size()).trimmed().isEmpty(),
              qPrintable(result.errorGerman));
+}
+
+// A print server that takes connections but does not answer (hung, overloaded; here the
+// daemon stopped with SIGSTOP) holds up a sale for a few seconds at most: its vouchers
+// count as not printed, with a German reason and a copy each, and so does the drawer kick.
+void TestCupsPrinting::hungPrintSystemIsGivenUpQuickly()
+{
+    CupsPagePrinter printer(pdfFolder(), m_clock);
+    CupsRawSpooler spooler;
+    const PrintJobResult before =
+        PrintVouchers(printer, Voucher::firstRunLayout(), "Bier", "3", 50, kDate, QImage());
+    QVERIFY2(before.ok, qPrintable(before.errorGerman));
+    QVERIFY(m_cups.freeze());
+    const auto resume = qScopeGuard([this] { m_cups.resume(); });
+
+    QElapsedTimer sale;
+    sale.start();
+    const auto kick = OpenCashDrawer("0", spooler, kQueue);
+    std::vector<PrintJobResult> vouchers;
+    for (int n = 51; n <= 55; ++n)
+        vouchers.push_back(
+            PrintVouchers(printer, Voucher::firstRunLayout(), "Bier", "3", n, kDate, QImage()));
+    const PrintJobState state = printer.jobState(before.jobId);
+    const qint64 ms = sale.elapsed();
+    // One wait for the print system, not one for each document.
+    QVERIFY2(ms < CupsClient::kConnectMs + 1000 * CupsClient::kAnswerSeconds + 2000,
+             qPrintable(QString::number(ms)));
+    QVERIFY(kick && !kick->ok);
+    for (const PrintJobResult& v : vouchers) {
+        QVERIFY(!v.ok);
+        QVERIFY2(v.errorGerman.contains("antwortet nicht"), qPrintable(v.errorGerman));
+        QVERIFY(QFile::exists(v.pdfPath));
+    }
+    QCOMPARE(state, PrintJobState::NoAnswer);
+
+    // Running again, it prints once the silence it showed has passed.
+    m_cups.resume();
+    const QDeadlineTimer back(CupsClient::kSilentMs + 10000);
+    PrintJobResult again;
+    while (!(again = PrintVouchers(printer, Voucher::firstRunLayout(), "Bier", "3", 56, kDate,
+                                   QImage()))
+                .ok &&
+           !back.hasExpired())
+        QThread::msleep(500);
+    QVERIFY2(again.ok, qPrintable(again.errorGerman));
+    QVERIFY(m_cups.waitForJob(kQueue, again.jobId));
 }
 
 void TestCupsPrinting::silentPrintSystemIsReported()
