@@ -143,8 +143,7 @@ PrintJobResult failed(ipp_status_t status, const QString& printer, const QString
 PrintJobResult silent(const QString& title)
 {
     PrintJobResult r;
-    r.reasonGerman =
-        PrintSystemErrors::germanText(PrintSystemErrors::Reason::NoAnswer, QString());
+    r.reasonGerman = PrintSystemErrors::germanText(PrintSystemErrors::Reason::NoAnswer, QString());
     r.errorGerman = QStringLiteral("„%1“ wurde nicht gedruckt: %2").arg(title, r.reasonGerman);
     return r;
 }
@@ -341,10 +340,10 @@ CupsClient::LookupResult CupsClient::defaultPrinter(bool withPaper)
         if (printSystemMissing() && !connection.timedOut())
             return result;
         result.lookup = Lookup::Unreachable;
-        result.errorGerman = connection.timedOut()
-                                 ? PrintSystemErrors::germanText(
-                                       PrintSystemErrors::Reason::NoAnswer, QString())
-                                 : unreachableText();
+        result.errorGerman =
+            connection.timedOut()
+                ? PrintSystemErrors::germanText(PrintSystemErrors::Reason::NoAnswer, QString())
+                : unreachableText();
         return result;
     }
     http_t* http = connection.get();
@@ -375,9 +374,10 @@ CupsClient::LookupResult CupsClient::defaultPrinter(bool withPaper)
             result.errorGerman =
                 connection.timedOut()
                     ? PrintSystemErrors::germanText(PrintSystemErrors::Reason::NoAnswer, QString())
-                : count > 1 ? QStringLiteral("Es sind mehrere Drucker eingerichtet, aber keiner ist "
-                                           "als Standarddrucker gew\u00E4hlt.")
-                          : unreachableText();
+                : count > 1
+                    ? QStringLiteral("Es sind mehrere Drucker eingerichtet, aber keiner ist "
+                                     "als Standarddrucker gew\u00E4hlt.")
+                    : unreachableText();
             return result;
         }
     }

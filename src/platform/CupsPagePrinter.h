@@ -13,8 +13,8 @@
 // the result. On a queue without a driver (an ESC/POS receipt printer set up raw) the
 // document goes as the printer's own raster instead (RasterPageRenderer, EscPosRaster).
 // Without any printer set up, each document is saved in the PDF folder instead (result
-// ok, pdfPath set), unless copies are switched off. When the printer refuses a document, the result says so and a copy
-// is saved in the PDF folder: nothing printed is lost.
+// ok, pdfPath set), unless copies are switched off. When the printer refuses a document, the result
+// says so and a copy is saved in the PDF folder: nothing printed is lost.
 class CupsPagePrinter final : public DocumentPagePrinter
 {
 public:

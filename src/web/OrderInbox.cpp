@@ -7,9 +7,9 @@
 #include "printing/PrintOrder.h"
 #include "web/OrderFolder.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
@@ -165,6 +165,8 @@ OrderTick OrderInbox::follow(int settleMs)
         OrderTick printed;
         printed.orderName = printing.order.name;
         printed.repeat = printing.repeat;
+        printed.job.ok = true;
+        printed.job.jobId = printing.job.jobId();
         return finish(printing.order, printing.marker, printed);
     }
     case FollowedJob::Fate::Lost:
@@ -175,16 +177,18 @@ OrderTick OrderInbox::follow(int settleMs)
     }
     const PrintJobState state = m_inPrint->job.lastState();
     if (state == PrintJobState::Pending || state == PrintJobState::Processing)
-        m_ordersWait.clear(); // on its way
+        m_ordersWait.clear();                 // on its way
     else if (state != PrintJobState::Unknown) // stopped, held, or no answer
-        m_ordersWait = kOrdersWait + QStringLiteral("Der Druckauftrag der Webbestellung „%1“ %2.")
-                                         .arg(printing.order.name,
-                                              PrintJobStates::germanText(state));
+        m_ordersWait =
+            kOrdersWait + QStringLiteral("Der Druckauftrag der Webbestellung „%1“ %2.")
+                              .arg(printing.order.name, PrintJobStates::germanText(state));
     OrderTick waiting;
     waiting.outcome = OrderTick::Outcome::Printing;
     waiting.orderName = printing.order.name;
     waiting.repeat = printing.repeat;
     waiting.ordersWait = m_ordersWait;
+    waiting.job.ok = true;
+    waiting.job.jobId = printing.job.jobId();
     return waiting;
 }
 
@@ -193,11 +197,11 @@ OrderTick OrderInbox::putBack(const InPrint& printing)
     // Without its own name (a leftover of a crash), the second name is all there is of it.
     if (!printing.order.leftover)
         Files::deleteFile(printing.marker);
-    return keep(printing.order, QStringLiteral("lost:") + printing.order.path,
-                QStringLiteral("Der Druckauftrag der Webbestellung „%1“ %2. Sie wird noch einmal "
-                               "gedruckt, als „Wiederholung“ markiert.")
-                    .arg(printing.order.name,
-                         PrintJobStates::germanText(printing.job.lastState())));
+    return keep(
+        printing.order, QStringLiteral("lost:") + printing.order.path,
+        QStringLiteral("Der Druckauftrag der Webbestellung „%1“ %2. Sie wird noch einmal "
+                       "gedruckt, als „Wiederholung“ markiert.")
+            .arg(printing.order.name, PrintJobStates::germanText(printing.job.lastState())));
 }
 
 OrderTick OrderInbox::finish(const Candidate& order, const QString& marker, OrderTick printed)

@@ -44,8 +44,8 @@ bool rebuildFolder(const QString& root, const QString& relative, const QDir& jou
             continue;
         }
         if (const auto first = rebuilt.constFind(fields[1]); first != rebuilt.cend()) {
-            if (::link(QFile::encodeName(*first).constData(), QFile::encodeName(path).constData()) !=
-                0) {
+            if (::link(QFile::encodeName(*first).constData(),
+                       QFile::encodeName(path).constData()) != 0) {
                 *error = QStringLiteral("cannot link ") + path;
                 return false;
             }

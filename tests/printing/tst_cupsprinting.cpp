@@ -12,6 +12,8 @@
 #include "printing/EscPosDecoder.h"
 #include "printing/PrintVouchers.h"
 #include "support/PrivateCups.h"
+#include "web/OrderFolder.h"
+#include "web/OrderInbox.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -169,6 +171,7 @@ private slots:
     void severalPrintersWithoutDefaultAreNotNoPrinter();
     void printSystemErrorsSpeakGerman_data();
     void printSystemErrorsSpeakGerman();
+    void webOrdersStayUntilOnPaper();
     void hungPrintSystemIsGivenUpQuickly();
     void silentPrintSystemIsReported();
 
@@ -466,6 +469,16 @@ void TestCupsPrinting::withoutPrinterDocumentsAreSavedAsPdf()
     QVERIFY(kick && !kick->ok);
     QVERIFY2(kick->errorGerman.contains("kein Drucker eingerichtet"),
              qPrintable(kick->errorGerman));
+
+    // Web orders are done only on paper: no PDF file stands in for them.
+    const QString orderFolder = program.filePath("Bestellungs-PDF");
+    CupsPagePrinter orderPrinter(orderFolder, m_clock);
+    orderPrinter.setKeepsCopiesOfRefused(false);
+    orderPrinter.printText(QStringLiteral("1 x Bier"));
+    const PrintJobResult order = orderPrinter.endDocument(QStringLiteral("Bestellung a.txt"));
+    QVERIFY(!order.ok);
+    QCOMPARE(order.reasonGerman, QStringLiteral("Es ist kein Drucker eingerichtet."));
+    QVERIFY(!QFileInfo::exists(orderFolder));
     QVERIFY2(m_cups.addCaptureQueue(kQueue), qPrintable(m_cups.lastError()));
 }
 
@@ -519,6 +532,47 @@ void TestCupsPrinting::printSystemErrorsSpeakGerman()
     QVERIFY2(!german.contains(english), qPrintable(result.errorGerman));
     QVERIFY2(!result.errorGerman.mid(detailAt + marker.size()).trimmed().isEmpty(),
              qPrintable(result.errorGerman));
+}
+
+// A web order leaves its folder only once its job has completed: a stopped printer keeps
+// it (and the cashier is told why), a cancelled job puts it back in line.
+void TestCupsPrinting::webOrdersStayUntilOnPaper()
+{
+    QTemporaryDir program;
+    const QString folder = program.filePath("Bestellungen");
+    QVERIFY(QDir().mkpath(folder));
+    CupsPagePrinter printer(program.filePath("Druckausgabe"), m_clock);
+    printer.setKeepsCopiesOfRefused(false);
+    OrderInbox inbox(folder, printer);
+    QVERIFY(OrderFolder::writeOrder(folder, "a.txt", "1 x Bier\r\n"));
+    QVERIFY2(m_cups.setEnabled(kQueue, false), qPrintable(m_cups.lastError()));
+    const auto enable = qScopeGuard([this] { m_cups.setEnabled(kQueue, true); });
+
+    OrderTick tick = inbox.tick(QImage(), "72");
+    QCOMPARE(tick.outcome, OrderTick::Outcome::Printing);
+    QVERIFY2(tick.ordersWait.startsWith(OrderInbox::kOrdersWait) &&
+                 tick.ordersWait.contains("angehalten"),
+             qPrintable(tick.ordersWait));
+    QVERIFY(QFile::exists(QDir(folder).filePath("a.txt")));
+    const int firstJob = tick.job.jobId;
+    QVERIFY(cupsCancelJob2(CUPS_HTTP_DEFAULT, kQueue.toUtf8(), firstJob, 0) == IPP_STATUS_OK);
+    tick = inbox.tick(QImage(), "72");
+    QCOMPARE(tick.outcome, OrderTick::Outcome::Kept);
+    QVERIFY(QFile::exists(QDir(folder).filePath("a.txt")));
+
+    QVERIFY2(m_cups.setEnabled(kQueue, true), qPrintable(m_cups.lastError()));
+    const QDeadlineTimer deadline(20000);
+    do
+        tick = inbox.tick(QImage(), "72");
+    while (tick.outcome != OrderTick::Outcome::Printed && !deadline.hasExpired());
+    QCOMPARE(tick.outcome, OrderTick::Outcome::Printed);
+    QVERIFY(tick.repeat);
+    QVERIFY(tick.ordersWait.isEmpty());
+    const auto job = m_cups.waitForJob(kQueue, tick.job.jobId);
+    QVERIFY(job);
+    QCOMPARE(job->title, QStringLiteral("Bestellung a.txt (Wiederholung)"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{});
+    QVERIFY(m_cups.capturedJobs(kQueue).back().jobId != firstJob);
 }
 
 // A print server that takes connections but does not answer (hung, overloaded; here the

@@ -288,7 +288,7 @@ void TestOrderInbox::orderStaysUntilItsJobCompleted_data()
         << std::vector<S>{S::NoAnswer, S::NoAnswer, S::NoAnswer, S::NoAnswer,
                           S::NoAnswer, S::NoAnswer, S::Completed}
         << std::vector<Outcome>{printing, printing, printing, printing,
-                                printing, printing, printed, printed}
+                                printing, printing, printed,  printed}
         << std::vector<bool>{true, true, true, true, true, true, false, false}
         << QStringList{"a.txt", "b.txt"};
     const QStringList again{"a.txt", "b.txt", "a.txt (Wiederholung)"};
@@ -296,14 +296,14 @@ void TestOrderInbox::orderStaysUntilItsJobCompleted_data()
         << std::vector<S>{S::Stopped, S::Canceled}
         << std::vector<Outcome>{printing, Outcome::Kept, printed, printed, Outcome::NoOrder}
         << std::vector<bool>{true, true, false, false, false} << again;
-    QTest::newRow("aborted at once") << std::vector<S>{S::Aborted}
-                                     << std::vector<Outcome>{Outcome::Kept, printed, printed,
-                                                             Outcome::NoOrder}
-                                     << std::vector<bool>{false, false, false, false} << again;
+    QTest::newRow("aborted at once")
+        << std::vector<S>{S::Aborted}
+        << std::vector<Outcome>{Outcome::Kept, printed, printed, Outcome::NoOrder}
+        << std::vector<bool>{false, false, false, false} << again;
     QTest::newRow("forgotten by the print system")
         << std::vector<S>(FollowedJob::kUnknownLooks, S::Unknown)
-        << std::vector<Outcome>{printing, printing, printing, printing, Outcome::Kept, printed,
-                                printed}
+        << std::vector<Outcome>{printing,      printing, printing, printing,
+                                Outcome::Kept, printed,  printed}
         << std::vector<bool>(7, false) << again;
 }
 
@@ -338,7 +338,8 @@ void TestOrderInbox::orderStaysUntilItsJobCompleted()
             QVERIFY2(tick.ordersWait.startsWith(OrderInbox::kOrdersWait), qPrintable(where));
         if (tick.outcome == Outcome::Printing) {
             QVERIFY(QFile::exists(dir.filePath(tick.orderName)));
-            QVERIFY(QFile::exists(dir.filePath(OrderInbox::kPrintingFolder + '/' + tick.orderName)));
+            QVERIFY(
+                QFile::exists(dir.filePath(OrderInbox::kPrintingFolder + '/' + tick.orderName)));
         }
     }
     QStringList printed;
