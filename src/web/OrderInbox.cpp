@@ -149,7 +149,6 @@ OrderTick OrderInbox::take(const Candidate& order, const QImage& picture, const 
 
 OrderTick OrderInbox::follow(int settleMs)
 {
-    const InPrint printing = *m_inPrint;
     // A document the printer took without a job (none to follow) is done.
     FollowedJob::Fate fate = FollowedJob::Fate::Printed;
     if (settleMs >= 0) {
@@ -158,6 +157,7 @@ OrderTick OrderInbox::follow(int settleMs)
                !settled.hasExpired())
             QThread::msleep(kSettleStepMs);
     }
+    const InPrint printing = *m_inPrint;
     switch (fate) {
     case FollowedJob::Fate::Printed: {
         m_inPrint.reset();
@@ -197,11 +197,17 @@ OrderTick OrderInbox::putBack(const InPrint& printing)
     // Without its own name (a leftover of a crash), the second name is all there is of it.
     if (!printing.order.leftover)
         Files::deleteFile(printing.marker);
-    return keep(
-        printing.order, QStringLiteral("lost:") + printing.order.path,
-        QStringLiteral("Der Druckauftrag der Webbestellung „%1“ %2. Sie wird noch einmal "
-                       "gedruckt, als „Wiederholung“ markiert.")
-            .arg(printing.order.name, PrintJobStates::germanText(printing.job.lastState())));
+    const QString fate =
+        QStringLiteral("Der Druckauftrag der Webbestellung „%1“ %2.")
+            .arg(printing.order.name, PrintJobStates::germanText(printing.job.lastState()));
+    // Cancelled by someone, or forgotten: it simply prints again, nothing to tell. A print
+    // system that gives up on orders is an outage.
+    if (printing.job.lastState() == PrintJobState::Aborted)
+        m_ordersWait = kOrdersWait + fate;
+    OrderTick kept = keep(printing.order, QString(), QString());
+    kept.germanText =
+        fate + QStringLiteral(" Sie wird noch einmal gedruckt, als „Wiederholung“ markiert.");
+    return kept;
 }
 
 OrderTick OrderInbox::finish(const Candidate& order, const QString& marker, OrderTick printed)

@@ -28,7 +28,8 @@ struct OrderTick
     bool repeat = false;
     // For the cashier about this one order, when the outcome is Kept or MovedAside (or a
     // printed order could not be removed); `problemKey` names the problem, so that it is
-    // told once, not every tick.
+    // told once, not every tick. An order whose job was lost and that simply prints again
+    // has a text but no key: nothing to tell.
     QString germanText;
     QString problemKey;
     // Why web orders wait for the printer ("Web-Bestellungen warten: " and the reason in

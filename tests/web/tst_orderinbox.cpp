@@ -296,10 +296,10 @@ void TestOrderInbox::orderStaysUntilItsJobCompleted_data()
         << std::vector<S>{S::Stopped, S::Canceled}
         << std::vector<Outcome>{printing, Outcome::Kept, printed, printed, Outcome::NoOrder}
         << std::vector<bool>{true, true, false, false, false} << again;
-    QTest::newRow("aborted at once")
+    QTest::newRow("aborted at once: told")
         << std::vector<S>{S::Aborted}
         << std::vector<Outcome>{Outcome::Kept, printed, printed, Outcome::NoOrder}
-        << std::vector<bool>{false, false, false, false} << again;
+        << std::vector<bool>{true, false, false, false} << again;
     QTest::newRow("forgotten by the print system")
         << std::vector<S>(FollowedJob::kUnknownLooks, S::Unknown)
         << std::vector<Outcome>{printing,      printing, printing, printing,
@@ -336,6 +336,11 @@ void TestOrderInbox::orderStaysUntilItsJobCompleted()
         toldWait = tick.ordersWait;
         if (waits[i])
             QVERIFY2(tick.ordersWait.startsWith(OrderInbox::kOrdersWait), qPrintable(where));
+        // A lost job is named by its fate.
+        if (tick.outcome == Outcome::Kept)
+            QVERIFY2(tick.germanText.contains(
+                         PrintJobStates::germanText(firstJob[std::min(i, firstJob.size() - 1)])),
+                     qPrintable(tick.germanText));
         if (tick.outcome == Outcome::Printing) {
             QVERIFY(QFile::exists(dir.filePath(tick.orderName)));
             QVERIFY(
