@@ -161,6 +161,7 @@ OrderTick OrderInbox::follow(int settleMs)
     switch (fate) {
     case FollowedJob::Fate::Printed: {
         m_inPrint.reset();
+        m_handedOver.remove(printing.order.name); // a later order of that name is new
         m_ordersWait.clear();
         OrderTick printed;
         printed.orderName = printing.order.name;
