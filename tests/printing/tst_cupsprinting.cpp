@@ -318,6 +318,9 @@ void TestCupsPrinting::rawQueueGetsPrinterRaster()
     CupsRawSpooler spooler;
     const auto kick = OpenCashDrawer("0", spooler, printer.deviceName());
     const PrintJobState state = waitForState(printer, result.jobId, PrintJobState::Completed);
+    // Removing the queue cancels what it still holds: the kick must be through first.
+    if (kick && kick->ok)
+        waitForState(printer, kick->jobId, PrintJobState::Completed);
     QVERIFY2(m_cups.removeQueue(queue), qPrintable(m_cups.lastError()));
     QVERIFY2(m_cups.addCaptureQueue(kQueue), qPrintable(m_cups.lastError())); // default again
 
