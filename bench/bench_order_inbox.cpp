@@ -141,12 +141,12 @@ int main(int argc, char* argv[])
     const bool withCups = PrivateCups::cupsdInstalled() && ::geteuid() == 0 && cups.start() &&
                           cups.addCaptureQueue(QStringLiteral("Bondrucker"));
     if (!withCups)
-        std::printf("no private CUPS (needs root and cupsd): orders go to the PDF folder\n");
+        std::printf("no private CUPS (needs root and cupsd): orders wait, no PDF stands in\n");
     CupsPagePrinter printer(dir.filePath(QStringLiteral("Druckausgabe")), clock);
     printer.setKeepsCopiesOfRefused(false);
     OrderInbox inbox(OrderFolder::path(program), printer);
-    benchTicks(withCups ? "tick, 20 lines -> CUPS (read, render, submit)"
-                        : "tick, 20 lines -> PDF folder (read, render, save)",
+    benchTicks(withCups ? "tick, 20 lines -> CUPS (read, render, submit, done)"
+                        : "tick, 20 lines, no printer (read, render, refused)",
                inbox, logo, 100);
     benchMainThread("as BestTimer1 runs it, on the worker thread", printer, dir.path(), logo, 100);
     return 0;

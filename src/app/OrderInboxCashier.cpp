@@ -48,21 +48,25 @@ void OrderInboxCashier::finished(const OrderTick& tick)
 {
     m_busy = false;
     m_last = tick;
+    // Orders flow again: the next outage is told anew.
+    const QString ordersWaitKey = QStringLiteral("orders-wait");
+    if (tick.ordersWait.isEmpty())
+        m_told.remove(ordersWaitKey);
     if (tick.outcome == OrderTick::Outcome::Printed) {
-        // The printer works again, and this order's own troubles are over.
-        m_told.remove(QStringLiteral("printer"));
+        // This order's own troubles are over.
         const QString suffix = u'/' + tick.orderName;
         m_told.removeIf([&suffix](const QString& key) { return key.endsWith(suffix); });
     }
-    tell(tick);
+    tell(tick.problemKey, tick.germanText);
+    tell(tick.ordersWait.isEmpty() ? QString() : ordersWaitKey, tick.ordersWait);
 }
 
-void OrderInboxCashier::tell(const OrderTick& tick)
+void OrderInboxCashier::tell(const QString& problemKey, const QString& text)
 {
-    if (tick.problemKey.isEmpty() || m_told.contains(tick.problemKey) || !m_services.prompts)
+    if (problemKey.isEmpty() || m_told.contains(problemKey) || !m_services.prompts)
         return;
-    m_told.insert(tick.problemKey);
-    m_waitingTexts << tick.germanText;
+    m_told.insert(problemKey);
+    m_waitingTexts << text;
     if (m_telling)
         return; // shown when the open message box is closed
     m_telling = true;

@@ -35,7 +35,7 @@ public:
 
 private:
     void finished(const OrderTick& tick);
-    void tell(const OrderTick& tick);
+    void tell(const QString& problemKey, const QString& text);
 
     QWidget* m_window;
     const AppServices& m_services;

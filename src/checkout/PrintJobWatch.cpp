@@ -1,13 +1,11 @@
 #include "checkout/PrintJobWatch.h"
 
-#include "platform/PagePrinter.h"
-
 void PrintJobWatch::watch(std::vector<WatchedPrint> jobs)
 {
     std::vector<Job> group;
     for (WatchedPrint& p : jobs)
         if (p.jobId > 0)
-            group.push_back({std::move(p)});
+            group.push_back({FollowedJob(p.jobId), std::move(p.document)});
     if (!group.empty())
         m_groups.push_back(std::move(group));
 }
@@ -18,31 +16,25 @@ PrintJobWatch::Finished PrintJobWatch::poll(const PagePrinter& printer)
     for (auto group = m_groups.begin(); group != m_groups.end();) {
         bool allFinished = true;
         for (Job& job : *group) {
-            if (job.finished)
+            // A job once finished is never asked again: the print system may forget it.
+            if (job.fate != FollowedJob::Fate::Waiting)
                 continue;
-            const PrintJobState state = printer.jobState(job.print.jobId);
-            if (state == PrintJobState::Unknown && ++job.unknownPolls < kUnknownPolls) {
-                allFinished = false;
-                break;
-            }
-            if (state != PrintJobState::Unknown && !PrintJobStates::isFinished(state) &&
-                state != PrintJobState::Canceled && state != PrintJobState::Aborted) {
+            job.fate = job.follow.look(printer);
+            if (job.fate == FollowedJob::Fate::Waiting) {
                 // Still in the queue; the jobs behind it wait too.
-                job.unknownPolls = 0;
                 allFinished = false;
                 break;
             }
-            job.finished = true;
-            job.failed = !PrintJobStates::isFinished(state);
-            if (job.failed)
-                job.print.document.error = PrintJobStates::germanText(state);
+            if (job.fate == FollowedJob::Fate::Lost)
+                job.document.error = PrintJobStates::germanText(job.follow.lastState());
         }
         if (!allFinished) {
             ++group;
             continue;
         }
         for (Job& job : *group)
-            (job.failed ? out.lost : out.printed).push_back(std::move(job.print.document));
+            (job.fate == FollowedJob::Fate::Lost ? out.lost : out.printed)
+                .push_back(std::move(job.document));
         group = m_groups.erase(group);
     }
     return out;

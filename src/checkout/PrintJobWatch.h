@@ -1,11 +1,10 @@
 #pragma once
 
 #include "checkout/Checkout.h"
+#include "platform/FollowedJob.h"
 
 #include <QString>
 #include <vector>
-
-class PagePrinter;
 
 // Follows the print jobs of each sale until all of them are finished, so that a voucher
 // the printer took but then lost (cancelled at the printer, aborted by the print system)
@@ -16,7 +15,7 @@ class PrintJobWatch
 public:
     // Polls of "no such job" after which a job counts as lost: the print system forgot it
     // or no longer answers, and nobody can tell whether it printed.
-    static constexpr int kUnknownPolls = 5;
+    static constexpr int kUnknownPolls = FollowedJob::kUnknownLooks;
 
     // Follows the jobs of one sale (or one reprint) as one group.
     void watch(std::vector<WatchedPrint> jobs);
@@ -35,10 +34,9 @@ public:
 private:
     struct Job
     {
-        WatchedPrint print;
-        int unknownPolls = 0;
-        bool finished = false;
-        bool failed = false;
+        FollowedJob follow;
+        FailedPrint document;
+        FollowedJob::Fate fate = FollowedJob::Fate::Waiting;
     };
     std::vector<std::vector<Job>> m_groups;
 };

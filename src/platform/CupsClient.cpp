@@ -3,6 +3,10 @@
 #include "platform/PrintSystemErrors.h"
 #include "platform/RawQueue.h"
 
+#include <QDeadlineTimer>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <cups/cups.h>
 #include <memory>
 #include <vector>
@@ -45,15 +49,77 @@ bool printSystemMissing()
     return QString::fromUtf8(cupsServer()) == u"localhost";
 }
 
-bool serverAnswers()
+// Until when the print system counts as silent (a steady-clock deadline in ms, 0: it
+// answers). Shared by all threads: the vouchers' and the orders' printers ask the same
+// print system.
+std::atomic<qint64> g_silentUntil{0};
+
+bool keepsSilent()
 {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                5000, nullptr);
-    if (!http)
-        return false;
-    httpClose(http);
-    return true;
+    const qint64 until = g_silentUntil.load();
+    return until != 0 && QDeadlineTimer::current().deadline() < until;
 }
+
+int giveUp(http_t*, void*)
+{
+    return 0;
+}
+
+// One connection to the print system for one call, every step of it bounded: connecting
+// takes at most kConnectMs and each answer at most kAnswerSeconds; a print system that
+// keeps silent longer (hung, overloaded, stopped) counts as not answering, and for
+// kSilentMs afterwards every call fails at once instead of waiting again.
+class Connection
+{
+public:
+    Connection()
+    {
+        if (keepsSilent())
+            return;
+        m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              CupsClient::kConnectMs, nullptr);
+        if (m_http)
+            httpSetTimeout(m_http, CupsClient::kAnswerSeconds, giveUp, nullptr);
+        else if (errno == ETIMEDOUT)
+            noteSilence();
+        else
+            m_refusal = QString::fromLocal8Bit(strerror(errno));
+    }
+    ~Connection()
+    {
+        if (m_http)
+            httpClose(m_http);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    http_t* get() const { return m_http; }
+    // Why connecting failed, in the system's words.
+    const QString& refusal() const { return m_refusal; }
+    explicit operator bool() const { return m_http != nullptr; }
+
+    // After a call that failed: true when the print system let it run out of time (then
+    // the calls of the next seconds fail at once).
+    bool timedOut() const
+    {
+        if (!m_http)
+            return keepsSilent();
+        const int error = httpError(m_http);
+        if (error != ETIMEDOUT && error != EWOULDBLOCK && error != EAGAIN)
+            return false;
+        noteSilence();
+        return true;
+    }
+
+private:
+    static void noteSilence()
+    {
+        g_silentUntil = QDeadlineTimer::current().deadline() + CupsClient::kSilentMs;
+    }
+
+    http_t* m_http = nullptr;
+    QString m_refusal;
+};
 
 QString unreachableText()
 {
@@ -62,27 +128,36 @@ QString unreachableText()
 
 // The German reason in errorGerman; the print system's own (English) words apart, for
 // the end of the message.
-PrintJobResult failed(ipp_status_t status, const QString& printer, const QString& title)
+PrintJobResult failed(ipp_status_t status, const QString& printer, const QString& title,
+                      const QString& systemMessage = technical())
 {
     PrintJobResult r;
-    r.systemMessage = technical();
-    r.errorGerman =
-        QStringLiteral("„%1“ wurde nicht gedruckt: %2")
-            .arg(title, PrintSystemErrors::germanText(
-                            PrintSystemErrors::reasonOf(status, r.systemMessage), printer));
+    r.systemMessage = systemMessage;
+    r.reasonGerman = PrintSystemErrors::germanText(
+        PrintSystemErrors::reasonOf(status, r.systemMessage), printer);
+    r.errorGerman = QStringLiteral("„%1“ wurde nicht gedruckt: %2").arg(title, r.reasonGerman);
     return r;
 }
 
-DestPtr namedDest(const QString& name)
+// A print system that did not answer in time, for the job's result.
+PrintJobResult silent(const QString& title)
 {
-    return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT,
-                                    name.isEmpty() ? nullptr : name.toUtf8().constData(), nullptr));
+    PrintJobResult r;
+    r.reasonGerman = PrintSystemErrors::germanText(PrintSystemErrors::Reason::NoAnswer, QString());
+    r.errorGerman = QStringLiteral("„%1“ wurde nicht gedruckt: %2").arg(title, r.reasonGerman);
+    return r;
 }
 
-PaperGeometry paperOf(cups_dest_t* dest, cups_dinfo_t* info)
+DestPtr namedDest(http_t* http, const QString& name)
+{
+    return DestPtr(
+        cupsGetNamedDest(http, name.isEmpty() ? nullptr : name.toUtf8().constData(), nullptr));
+}
+
+PaperGeometry paperOf(http_t* http, cups_dest_t* dest, cups_dinfo_t* info)
 {
     cups_size_t size{};
-    if (!info || !cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size))
+    if (!info || !cupsGetDestMediaDefault(http, dest, info, 0, &size))
         return PaperGeometry::receiptRoll();
     // cups_size_t is in hundredths of a millimetre.
     PaperGeometry paper;
@@ -116,6 +191,7 @@ QByteArray mediaFor(const CupsClient::PrinterDetails* details, double width, dou
         return {};
     const QString size = millimetres(width) + u'x' + millimetres(length) + QStringLiteral("mm");
     const QByteArray media = (QStringLiteral("custom_") + size + u'_' + size).toUtf8();
+    // Answered from the capabilities asked for before: no request.
     if (!cupsCheckDestSupported(CUPS_HTTP_DEFAULT, details->dest.get(), details->info.get(),
                                 "media", media.constData()))
         return {};
@@ -151,13 +227,21 @@ PrintJobResult submitJob(const QString& printer, const QString& title, const QBy
 {
     const QByteArray name = printer.toUtf8();
     const QByteArray titleUtf8 = title.toUtf8();
-    http_t* http = CUPS_HTTP_DEFAULT;
+    const Connection connection;
+    if (!connection)
+        return connection.timedOut() ? silent(title)
+                                     : failed(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, printer, title,
+                                              connection.refusal());
+    http_t* http = connection.get();
     const int jobId = createJob(http, name, titleUtf8, media);
-    if (jobId <= 0)
+    if (jobId <= 0) {
+        if (connection.timedOut())
+            return silent(title);
         return failed(cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE
                           ? cupsLastError()
                           : IPP_STATUS_ERROR_NOT_POSSIBLE,
                       printer, title);
+    }
 
     ipp_status_t status = IPP_STATUS_OK;
     if (cupsStartDocument(http, name.constData(), jobId, titleUtf8.constData(), format, 1) !=
@@ -173,6 +257,13 @@ PrintJobResult submitJob(const QString& printer, const QString& title, const QBy
             status = IPP_STATUS_ERROR_DEVICE;
     }
     if (status > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        if (connection.timedOut()) {
+            // Its answer did not come: whether the print system took the document is
+            // unknown, and asking again would only wait once more.
+            PrintJobResult r = silent(title);
+            r.jobId = jobId;
+            return r;
+        }
         PrintJobResult r = failed(status, printer, title);
         // Nothing half-done stays in the queue.
         cupsCancelJob2(http, name.constData(), jobId, 0);
@@ -206,7 +297,7 @@ PrintJobState stateFrom(int state, bool printerStopped)
     }
 }
 
-IppPtr ask(ipp_op_t operation, const char* uriName, const char* uri,
+IppPtr ask(http_t* http, ipp_op_t operation, const char* uriName, const char* uri,
            const std::vector<const char*>& attributes)
 {
     ipp_t* request = ippNewRequest(operation);
@@ -215,7 +306,7 @@ IppPtr ask(ipp_op_t operation, const char* uriName, const char* uri,
                  cupsUser());
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   int(attributes.size()), nullptr, attributes.data());
-    IppPtr response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    IppPtr response(cupsDoRequest(http, request, "/"));
     if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
         return nullptr;
     return response;
@@ -223,7 +314,7 @@ IppPtr ask(ipp_op_t operation, const char* uriName, const char* uri,
 
 // A job waits in the queue of a stopped (disabled, faulty) printer as "pending"; only the
 // printer tells that it will not move on its own.
-bool printerStopped(ipp_t* jobAttributes)
+bool printerStopped(http_t* http, ipp_t* jobAttributes)
 {
     ipp_attribute_t* reasons =
         ippFindAttribute(jobAttributes, "job-state-reasons", IPP_TAG_KEYWORD);
@@ -233,7 +324,7 @@ bool printerStopped(ipp_t* jobAttributes)
     ipp_attribute_t* printerUri = ippFindAttribute(jobAttributes, "job-printer-uri", IPP_TAG_URI);
     if (!printerUri)
         return false;
-    IppPtr printer = ask(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri",
+    IppPtr printer = ask(http, IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri",
                          ippGetString(printerUri, 0, nullptr), {"printer-state"});
     ipp_attribute_t* state =
         printer ? ippFindAttribute(printer.get(), "printer-state", IPP_TAG_ENUM) : nullptr;
@@ -244,36 +335,49 @@ bool printerStopped(ipp_t* jobAttributes)
 CupsClient::LookupResult CupsClient::defaultPrinter(bool withPaper)
 {
     LookupResult result;
-    DestPtr dest = namedDest(QString());
+    const Connection connection;
+    if (!connection) {
+        if (printSystemMissing() && !connection.timedOut())
+            return result;
+        result.lookup = Lookup::Unreachable;
+        result.errorGerman =
+            connection.timedOut()
+                ? PrintSystemErrors::germanText(PrintSystemErrors::Reason::NoAnswer, QString())
+                : unreachableText();
+        return result;
+    }
+    http_t* http = connection.get();
+    DestPtr dest = namedDest(http, QString());
     if (!dest) {
-        // libcups reports a server that does not answer as "no default destination".
-        if (!serverAnswers()) {
-            if (printSystemMissing())
-                return result;
+        if (connection.timedOut()) {
             result.lookup = Lookup::Unreachable;
-            result.errorGerman = unreachableText();
+            result.errorGerman =
+                PrintSystemErrors::germanText(PrintSystemErrors::Reason::NoAnswer, QString());
             return result;
         }
         // No default: a single printer is the one to use (as a first printer becomes the
         // default on other systems).
         cups_dest_t* dests = nullptr;
-        const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+        const int count = cupsGetDests2(http, &dests);
         const ipp_status_t status = cupsLastError();
         if (count == 1)
-            dest = namedDest(QString::fromUtf8(dests[0].name));
+            dest = namedDest(http, QString::fromUtf8(dests[0].name));
         cupsFreeDests(count, dests);
         if (!dest) {
             // Only a print system that answered "no printers" means "no printer set up";
             // an error or a choice between several printers must not turn vouchers into
             // PDF files reported as printed.
-            if (count == 0 &&
+            if (count == 0 && !connection.timedOut() &&
                 (status <= IPP_STATUS_OK_EVENTS_COMPLETE || status == IPP_STATUS_ERROR_NOT_FOUND))
                 return result;
             result.lookup = Lookup::Unreachable;
             result.errorGerman =
-                count > 1 ? QStringLiteral("Es sind mehrere Drucker eingerichtet, aber keiner ist "
-                                           "als Standarddrucker gew\u00E4hlt.")
-                          : unreachableText();
+                connection.timedOut()
+                    ? PrintSystemErrors::germanText(PrintSystemErrors::Reason::NoAnswer, QString())
+                : count > 1
+                    ? QStringLiteral("Es sind mehrere Drucker eingerichtet, aber keiner ist "
+                                     "als Standarddrucker gew\u00E4hlt.")
+                    : unreachableText();
             return result;
         }
     }
@@ -289,8 +393,8 @@ CupsClient::LookupResult CupsClient::defaultPrinter(bool withPaper)
         if (result.printer.rawQueue) {
             result.printer.paper = RawQueue::paper(option("media"));
         } else {
-            details->info.reset(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
-            result.printer.paper = paperOf(dest.get(), details->info.get());
+            details->info.reset(cupsCopyDestInfo(http, dest.get()));
+            result.printer.paper = paperOf(http, dest.get(), details->info.get());
         }
         details->dest = std::move(dest);
         result.printer.details = std::move(details);
@@ -307,10 +411,10 @@ PrintJobResult CupsClient::submit(const QString& printerName, const QString& tit
     if (found.lookup == Lookup::Found)
         return submitJob(found.printer.name, title, data, format, {});
     PrintJobResult r;
-    r.errorGerman = QStringLiteral("„%1“ wurde nicht gedruckt: %2")
-                        .arg(title, found.lookup == Lookup::Unreachable
-                                        ? found.errorGerman
-                                        : QStringLiteral("Es ist kein Drucker eingerichtet."));
+    r.reasonGerman = found.lookup == Lookup::Unreachable
+                         ? found.errorGerman
+                         : QStringLiteral("Es ist kein Drucker eingerichtet.");
+    r.errorGerman = QStringLiteral("„%1“ wurde nicht gedruckt: %2").arg(title, r.reasonGerman);
     return r;
 }
 
@@ -329,12 +433,15 @@ PrintJobState CupsClient::jobState(int jobId)
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
                      "/jobs/%d", jobId);
-    IppPtr job = ask(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", uri,
+    const Connection connection;
+    if (!connection)
+        return connection.timedOut() ? PrintJobState::NoAnswer : PrintJobState::Unknown;
+    IppPtr job = ask(connection.get(), IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", uri,
                      {"job-state", "job-state-reasons", "job-printer-uri"});
     ipp_attribute_t* state = job ? ippFindAttribute(job.get(), "job-state", IPP_TAG_ENUM) : nullptr;
     if (!state)
-        return PrintJobState::Unknown;
+        return connection.timedOut() ? PrintJobState::NoAnswer : PrintJobState::Unknown;
     const int value = ippGetInteger(state, 0);
     const bool waiting = value == IPP_JSTATE_PENDING || value == IPP_JSTATE_PROCESSING;
-    return stateFrom(value, waiting && printerStopped(job.get()));
+    return stateFrom(value, waiting && printerStopped(connection.get(), job.get()));
 }

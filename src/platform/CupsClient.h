@@ -8,8 +8,16 @@
 #include <memory>
 
 // The register's few calls into CUPS (libcups), on the server the environment names
-// (CUPS_SERVER, client.conf) or the local default.
+// (CUPS_SERVER, client.conf) or the local default. No call waits long for a print system
+// that does not answer (hung, overloaded, stopped): connecting gives up after kConnectMs,
+// each answer after kAnswerSeconds; then the print system counts as not answering, and
+// for kSilentMs every call fails at once, so that a sale with many vouchers is not held
+// up again for each of them.
 namespace CupsClient {
+
+constexpr int kConnectMs = 2000;
+constexpr double kAnswerSeconds = 3.0;
+constexpr int kSilentMs = 10000;
 
 struct PrinterDetails;
 
@@ -27,7 +35,7 @@ struct Printer
 enum class Lookup {
     Found,       // the default printer (or the only printer) is in `printer`
     NoPrinter,   // the print system has no printer set up, or is not installed at all
-    Unreachable, // the print system is installed but does not answer
+    Unreachable, // the print system is installed but cannot be reached or does not answer
 };
 
 struct LookupResult

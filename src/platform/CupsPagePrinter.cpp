@@ -91,6 +91,12 @@ PrintJobResult CupsPagePrinter::endDocument(const QString& documentName)
     }
     switch (printer.lookup) {
     case CupsClient::Lookup::NoPrinter: {
+        if (!m_keepCopies) {
+            result.reasonGerman = QStringLiteral("Es ist kein Drucker eingerichtet.");
+            result.errorGerman = QStringLiteral("„%1“ wurde nicht gedruckt: %2")
+                                     .arg(documentName, result.reasonGerman);
+            return result;
+        }
         if (const auto path = m_pdfFolder.save(*pdf, documentName, &result.errorGerman)) {
             result.ok = true;
             result.pdfPath = *path;
@@ -98,6 +104,7 @@ PrintJobResult CupsPagePrinter::endDocument(const QString& documentName)
         return result;
     }
     case CupsClient::Lookup::Unreachable:
+        result.reasonGerman = printer.errorGerman;
         result.errorGerman =
             QStringLiteral("„%1“ wurde nicht gedruckt: %2").arg(documentName, printer.errorGerman);
         return keepCopy(result, *pdf, documentName);

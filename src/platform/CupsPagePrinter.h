@@ -13,8 +13,8 @@
 // the result. On a queue without a driver (an ESC/POS receipt printer set up raw) the
 // document goes as the printer's own raster instead (RasterPageRenderer, EscPosRaster).
 // Without any printer set up, each document is saved in the PDF folder instead (result
-// ok, pdfPath set). When the printer refuses a document, the result says so and a copy
-// is saved in the PDF folder: nothing printed is lost.
+// ok, pdfPath set), unless copies are switched off. When the printer refuses a document, the result
+// says so and a copy is saved in the PDF folder: nothing printed is lost.
 class CupsPagePrinter final : public DocumentPagePrinter
 {
 public:
@@ -26,8 +26,10 @@ public:
     QString deviceName() const override;
     PrintJobState jobState(int jobId) const override;
 
-    // Off: a document the printer refuses is not copied into the PDF folder (for callers
-    // that keep what they print until it was accepted).
+    // Off: no PDF file is ever made: a document the printer refuses is not copied into the
+    // PDF folder, and without any printer set up a document is not saved there in its place
+    // but reported as not printed (for callers that keep what they print until it is on
+    // paper, such as web orders).
     void setKeepsCopiesOfRefused(bool keep) { m_keepCopies = keep; }
 
     // Where documents go without a printer.

@@ -17,6 +17,8 @@ QString PrintJobStates::germanText(PrintJobState s)
         return QStringLiteral("wurde vom Drucksystem verworfen");
     case PrintJobState::Completed:
         return QStringLiteral("wurde gedruckt");
+    case PrintJobState::NoAnswer:
+        return QStringLiteral("ist unbekannt: Das Drucksystem antwortet nicht");
     case PrintJobState::Unknown:
         break;
     }

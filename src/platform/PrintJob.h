@@ -16,6 +16,9 @@ struct PrintJobResult
     QString pdfPath;
     // For the cashier, when ok is false: what went wrong and where the copy lies.
     QString errorGerman;
+    // The same without naming the document ("Der Drucker ... ist angehalten."), for
+    // messages about several documents; empty where the printer gave no reason apart.
+    QString reasonGerman{};
     // The print system's own words about the failure (CUPS speaks English); the printers
     // end errorGerman with them as a detail. ("{}" lets brace-initialised results leave
     // it out without a warning.)
@@ -24,7 +27,8 @@ struct PrintJobResult
 
 // State of a submitted job as the print system reports it.
 enum class PrintJobState {
-    Unknown,    // no such job (never existed, or the print system forgot it), or no answer
+    Unknown,    // no such job (never existed, or the print system forgot it)
+    NoAnswer,   // the print system did not answer the question in time
     Pending,    // waiting in the queue
     Held,       // held in the queue until released
     Processing, // being printed

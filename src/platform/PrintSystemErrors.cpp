@@ -65,6 +65,9 @@ QString germanText(Reason reason, const QString& printer)
     case Reason::NotRunning:
         return QStringLiteral("Das Drucksystem (CUPS) antwortet nicht: Es l\u00E4uft nicht oder "
                               "ist nicht erreichbar.");
+    case Reason::NoAnswer:
+        return QStringLiteral("Das Drucksystem (CUPS) antwortet nicht: Es ist h\u00E4ngen "
+                              "geblieben oder \u00FCberlastet.");
     case Reason::NotAllowed:
         return QStringLiteral("Das Drucksystem l\u00E4sst diesen Benutzer nicht auf \u201E%1\u201C "
                               "drucken.")

@@ -11,7 +11,8 @@ enum class Reason {
     NotAccepting,  // the queue rejects jobs (cupsreject)
     NoSuchPrinter, // no queue of that name
     Stopped,       // the queue is stopped or deactivated
-    NotRunning,    // the print system does not answer
+    NotRunning,    // the print system cannot be reached
+    NoAnswer,      // the print system takes the connection but does not answer in time
     NotAllowed,    // this user may not print there
     Other,
 };

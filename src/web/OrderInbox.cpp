@@ -7,9 +7,11 @@
 #include "printing/PrintOrder.h"
 #include "web/OrderFolder.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
 
 namespace {
@@ -26,6 +28,8 @@ QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
 }
+
+constexpr int kSettleStepMs = 100;
 } // namespace
 
 OrderInbox::OrderInbox(const QString& folder, PagePrinter& printer)
@@ -77,9 +81,13 @@ OrderTick OrderInbox::tick(const QImage& picture, const QString& rollWidthSettin
                                .arg(aside.orderName, shown(m_setAside));
         return aside;
     }
+    if (m_inPrint)
+        return follow(0);
     const std::vector<Candidate> waiting = candidates();
-    if (waiting.empty())
+    if (waiting.empty()) {
+        m_ordersWait.clear();
         return {};
+    }
     return take(waiting.front(), picture, rollWidthSetting);
 }
 
@@ -109,7 +117,7 @@ OrderTick OrderInbox::take(const Candidate& order, const QImage& picture, const 
     QString marker = order.path;
     if (!order.leftover) {
         marker = QDir(m_printing).filePath(order.name);
-        if (!Files::createFolder(m_printing) || !FileLinks::addName(order.path, marker))
+        if (!Files::createFolderDurably(m_printing) || !FileLinks::addName(order.path, marker))
             return keep(order, QStringLiteral("marker:") + order.path,
                         QStringLiteral("Die Bestellung „%1“ kann nicht gedruckt werden: Im "
                                        "Ordner „%2“ kann nichts angelegt werden. Sie bleibt "
@@ -118,25 +126,89 @@ OrderTick OrderInbox::take(const Candidate& order, const QImage& picture, const 
         FileLinks::syncFolder(m_printing);
     }
 
-    OrderTick printed;
-    printed.orderName = order.name;
-    printed.repeat = order.leftover;
-    printed.job =
-        PrintOrder::print(m_printer, lines, picture, rollWidth, order.name, order.leftover);
-    if (!printed.job.ok) {
+    const bool repeat = order.leftover || m_handedOver.contains(order.name);
+    const PrintJobResult job =
+        PrintOrder::print(m_printer, lines, picture, rollWidth, order.name, repeat);
+    if (!job.ok) {
         if (!order.leftover)
             Files::deleteFile(marker);
-        OrderTick kept = keep(order, QStringLiteral("printer"),
-                              printed.job.errorGerman +
-                                  QStringLiteral("\n\nDie Webbestellung „%1“ bleibt im Ordner "
-                                                 "„Bestellungen“ und wird gedruckt, sobald "
-                                                 "der Drucker sie annimmt. Das gilt auch für "
-                                                 "die Bestellungen danach.")
-                                      .arg(order.name));
-        kept.job = printed.job;
+        m_ordersWait = kOrdersWait +
+                       (job.reasonGerman.isEmpty() ? job.errorGerman : job.reasonGerman) +
+                       QStringLiteral(" Sie bleiben im Ordner „Bestellungen“ und werden "
+                                      "gedruckt, sobald der Drucker sie annimmt.");
+        OrderTick kept = keep(order, QString(), QString());
+        kept.job = job;
         return kept;
     }
-    return finish(order, marker, printed);
+    m_handedOver.insert(order.name);
+    m_inPrint = InPrint{order, marker, FollowedJob(job.jobId), repeat};
+    OrderTick handedOver = follow(job.jobId > 0 ? m_settleMs : -1);
+    handedOver.job = job;
+    return handedOver;
+}
+
+OrderTick OrderInbox::follow(int settleMs)
+{
+    // A document the printer took without a job (none to follow) is done.
+    FollowedJob::Fate fate = FollowedJob::Fate::Printed;
+    if (settleMs >= 0) {
+        const QDeadlineTimer settled(settleMs);
+        while ((fate = m_inPrint->job.look(m_printer)) == FollowedJob::Fate::Waiting &&
+               !settled.hasExpired())
+            QThread::msleep(kSettleStepMs);
+    }
+    const InPrint printing = *m_inPrint;
+    switch (fate) {
+    case FollowedJob::Fate::Printed: {
+        m_inPrint.reset();
+        m_handedOver.remove(printing.order.name); // a later order of that name is new
+        m_ordersWait.clear();
+        OrderTick printed;
+        printed.orderName = printing.order.name;
+        printed.repeat = printing.repeat;
+        printed.job.ok = true;
+        printed.job.jobId = printing.job.jobId();
+        return finish(printing.order, printing.marker, printed);
+    }
+    case FollowedJob::Fate::Lost:
+        m_inPrint.reset();
+        return putBack(printing);
+    case FollowedJob::Fate::Waiting:
+        break;
+    }
+    const PrintJobState state = m_inPrint->job.lastState();
+    if (state == PrintJobState::Pending || state == PrintJobState::Processing)
+        m_ordersWait.clear();                 // on its way
+    else if (state != PrintJobState::Unknown) // stopped, held, or no answer
+        m_ordersWait =
+            kOrdersWait + QStringLiteral("Der Druckauftrag der Webbestellung „%1“ %2.")
+                              .arg(printing.order.name, PrintJobStates::germanText(state));
+    OrderTick waiting;
+    waiting.outcome = OrderTick::Outcome::Printing;
+    waiting.orderName = printing.order.name;
+    waiting.repeat = printing.repeat;
+    waiting.ordersWait = m_ordersWait;
+    waiting.job.ok = true;
+    waiting.job.jobId = printing.job.jobId();
+    return waiting;
+}
+
+OrderTick OrderInbox::putBack(const InPrint& printing)
+{
+    // Without its own name (a leftover of a crash), the second name is all there is of it.
+    if (!printing.order.leftover)
+        Files::deleteFile(printing.marker);
+    const QString fate =
+        QStringLiteral("Der Druckauftrag der Webbestellung „%1“ %2.")
+            .arg(printing.order.name, PrintJobStates::germanText(printing.job.lastState()));
+    // Cancelled by someone, or forgotten: it simply prints again, nothing to tell. A print
+    // system that gives up on orders is an outage.
+    if (printing.job.lastState() == PrintJobState::Aborted)
+        m_ordersWait = kOrdersWait + fate;
+    OrderTick kept = keep(printing.order, QString(), QString());
+    kept.germanText =
+        fate + QStringLiteral(" Sie wird noch einmal gedruckt, als „Wiederholung“ markiert.");
+    return kept;
 }
 
 OrderTick OrderInbox::finish(const Candidate& order, const QString& marker, OrderTick printed)
@@ -174,6 +246,7 @@ OrderTick OrderInbox::keep(const Candidate& order, const QString& problemKey, co
     kept.repeat = order.leftover;
     kept.problemKey = problemKey;
     kept.germanText = text;
+    kept.ordersWait = m_ordersWait;
     return kept;
 }
 
@@ -182,7 +255,7 @@ OrderTick OrderInbox::setAside(const Candidate& order, const QString& reason)
     const QFileInfo name(order.name);
     QString target = QDir(m_setAside).filePath(order.name);
     bool moved = false;
-    if (Files::createFolder(m_setAside)) {
+    if (Files::createFolderDurably(m_setAside)) {
         for (int n = 2; n < 1000 && !(moved = FileLinks::moveWithoutReplacing(order.path, target));
              ++n) {
             if (!QFileInfo(target).exists() && !QFileInfo(target).isSymLink())
@@ -215,5 +288,6 @@ OrderTick OrderInbox::setAside(const Candidate& order, const QString& reason)
                                       "Sie wurde nicht gelöscht, sondern in den Ordner „%3“ "
                                       "gelegt; bitte dort ansehen.")
                            .arg(order.name, reason, shown(m_setAside));
+    aside.ordersWait = m_ordersWait;
     return aside;
 }

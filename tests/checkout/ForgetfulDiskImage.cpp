@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <unistd.h>
 
 namespace {
 QString listingName(const QString& relative)
@@ -9,8 +11,12 @@ QString listingName(const QString& relative)
     return QStringLiteral("d-") + QString::fromLatin1(relative.toUtf8().toHex());
 }
 
+// Files already rebuilt, by journal key: a second name of the same file (a hard link)
+// becomes a link again, as the disk holds it.
+using Rebuilt = QHash<QByteArray, QString>;
+
 bool rebuildFolder(const QString& root, const QString& relative, const QDir& journal,
-                   QString* error)
+                   Rebuilt& rebuilt, QString* error)
 {
     const QString target = relative.isEmpty() ? root : root + u'/' + relative;
     QFile listing(journal.filePath(QStringLiteral("dirs/") + listingName(relative)));
@@ -33,10 +39,19 @@ bool rebuildFolder(const QString& root, const QString& relative, const QDir& jou
         if (fields[0] == "d") {
             if (!QDir().mkpath(path) ||
                 !rebuildFolder(root, relative.isEmpty() ? name : relative + u'/' + name, journal,
-                               error))
+                               rebuilt, error))
                 return false;
             continue;
         }
+        if (const auto first = rebuilt.constFind(fields[1]); first != rebuilt.cend()) {
+            if (::link(QFile::encodeName(*first).constData(),
+                       QFile::encodeName(path).constData()) != 0) {
+                *error = QStringLiteral("cannot link ") + path;
+                return false;
+            }
+            continue;
+        }
+        rebuilt.insert(fields[1], path);
         // Data that was never synced is gone: the file is empty.
         QFile content(journal.filePath(QStringLiteral("content/") + QString::fromUtf8(fields[1])));
         const QByteArray bytes =
@@ -64,7 +79,8 @@ bool ForgetfulDiskImage::rebuild(const QString& root, const QString& journal, QS
         *error = QStringLiteral("cannot empty ") + root;
         return false;
     }
-    if (!rebuildFolder(root, QString(), journalDir, error))
+    Rebuilt rebuilt;
+    if (!rebuildFolder(root, QString(), journalDir, rebuilt, error))
         return false;
     QDir(journal).removeRecursively();
     return QDir().mkpath(journal);

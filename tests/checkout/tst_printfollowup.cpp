@@ -177,6 +177,21 @@ void TestPrintFollowUp::forgottenJobCountsAsLost()
     const PrintJobWatch::Finished f = watch.poll(printer);
     QCOMPARE(int(f.lost.size()), 1);
     QCOMPARE(f.lost[0].error, PrintJobStates::germanText(PrintJobState::Unknown));
+
+    // A job that printed and is then forgotten, while a later job of the same sale still
+    // waits, did print; a print system that does not answer forgets nothing.
+    printer.setJobState(8, PrintJobState::Completed);
+    printer.setJobState(9, PrintJobState::Pending);
+    watch.watch({{8, voucher(8, QStringLiteral("Cola"))}, {9, voucher(9, QStringLiteral("Bier"))}});
+    QVERIFY(watch.poll(printer).printed.empty());
+    printer.setJobState(8, PrintJobState::Unknown);
+    printer.setJobState(9, PrintJobState::NoAnswer);
+    for (int poll = 0; poll < 2 * PrintJobWatch::kUnknownPolls; ++poll)
+        QVERIFY(watch.poll(printer).lost.empty());
+    printer.setJobState(9, PrintJobState::Completed);
+    const PrintJobWatch::Finished later = watch.poll(printer);
+    QCOMPARE(int(later.printed.size()), 2);
+    QVERIFY(later.lost.empty());
 }
 
 QTEST_GUILESS_MAIN(TestPrintFollowUp)

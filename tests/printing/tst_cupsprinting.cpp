@@ -2,6 +2,7 @@
 // the printer's backend, what the print system reports, and what happens without one.
 #include "checkout/CashDrawer.h"
 #include "platform/Clock.h"
+#include "platform/CupsClient.h"
 #include "platform/CupsPagePrinter.h"
 #include "platform/CupsRawSpooler.h"
 #include "platform/PrintFont.h"
@@ -11,11 +12,15 @@
 #include "printing/EscPosDecoder.h"
 #include "printing/PrintVouchers.h"
 #include "support/PrivateCups.h"
+#include "web/OrderFolder.h"
+#include "web/OrderInbox.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -166,6 +171,8 @@ private slots:
     void severalPrintersWithoutDefaultAreNotNoPrinter();
     void printSystemErrorsSpeakGerman_data();
     void printSystemErrorsSpeakGerman();
+    void webOrdersStayUntilOnPaper();
+    void hungPrintSystemIsGivenUpQuickly();
     void silentPrintSystemIsReported();
 
 private:
@@ -311,6 +318,9 @@ void TestCupsPrinting::rawQueueGetsPrinterRaster()
     CupsRawSpooler spooler;
     const auto kick = OpenCashDrawer("0", spooler, printer.deviceName());
     const PrintJobState state = waitForState(printer, result.jobId, PrintJobState::Completed);
+    // Removing the queue cancels what it still holds: the kick must be through first.
+    if (kick && kick->ok)
+        waitForState(printer, kick->jobId, PrintJobState::Completed);
     QVERIFY2(m_cups.removeQueue(queue), qPrintable(m_cups.lastError()));
     QVERIFY2(m_cups.addCaptureQueue(kQueue), qPrintable(m_cups.lastError())); // default again
 
@@ -462,6 +472,16 @@ void TestCupsPrinting::withoutPrinterDocumentsAreSavedAsPdf()
     QVERIFY(kick && !kick->ok);
     QVERIFY2(kick->errorGerman.contains("kein Drucker eingerichtet"),
              qPrintable(kick->errorGerman));
+
+    // Web orders are done only on paper: no PDF file stands in for them.
+    const QString orderFolder = program.filePath("Bestellungs-PDF");
+    CupsPagePrinter orderPrinter(orderFolder, m_clock);
+    orderPrinter.setKeepsCopiesOfRefused(false);
+    orderPrinter.printText(QStringLiteral("1 x Bier"));
+    const PrintJobResult order = orderPrinter.endDocument(QStringLiteral("Bestellung a.txt"));
+    QVERIFY(!order.ok);
+    QCOMPARE(order.reasonGerman, QStringLiteral("Es ist kein Drucker eingerichtet."));
+    QVERIFY(!QFileInfo::exists(orderFolder));
     QVERIFY2(m_cups.addCaptureQueue(kQueue), qPrintable(m_cups.lastError()));
 }
 
@@ -515,6 +535,93 @@ void TestCupsPrinting::printSystemErrorsSpeakGerman()
     QVERIFY2(!german.contains(english), qPrintable(result.errorGerman));
     QVERIFY2(!result.errorGerman.mid(detailAt + marker.size()).trimmed().isEmpty(),
              qPrintable(result.errorGerman));
+}
+
+// A web order leaves its folder only once its job has completed: a stopped printer keeps
+// it (and the cashier is told why), a cancelled job puts it back in line.
+void TestCupsPrinting::webOrdersStayUntilOnPaper()
+{
+    QTemporaryDir program;
+    const QString folder = program.filePath("Bestellungen");
+    QVERIFY(QDir().mkpath(folder));
+    CupsPagePrinter printer(program.filePath("Druckausgabe"), m_clock);
+    printer.setKeepsCopiesOfRefused(false);
+    OrderInbox inbox(folder, printer);
+    QVERIFY(OrderFolder::writeOrder(folder, "a.txt", "1 x Bier\r\n"));
+    QVERIFY2(m_cups.setEnabled(kQueue, false), qPrintable(m_cups.lastError()));
+    const auto enable = qScopeGuard([this] { m_cups.setEnabled(kQueue, true); });
+
+    OrderTick tick = inbox.tick(QImage(), "72");
+    QCOMPARE(tick.outcome, OrderTick::Outcome::Printing);
+    QVERIFY2(tick.ordersWait.startsWith(OrderInbox::kOrdersWait) &&
+                 tick.ordersWait.contains("angehalten"),
+             qPrintable(tick.ordersWait));
+    QVERIFY(QFile::exists(QDir(folder).filePath("a.txt")));
+    const int firstJob = tick.job.jobId;
+    QVERIFY(cupsCancelJob2(CUPS_HTTP_DEFAULT, kQueue.toUtf8(), firstJob, 0) == IPP_STATUS_OK);
+    tick = inbox.tick(QImage(), "72");
+    QCOMPARE(tick.outcome, OrderTick::Outcome::Kept);
+    QVERIFY(QFile::exists(QDir(folder).filePath("a.txt")));
+
+    QVERIFY2(m_cups.setEnabled(kQueue, true), qPrintable(m_cups.lastError()));
+    const QDeadlineTimer deadline(20000);
+    do
+        tick = inbox.tick(QImage(), "72");
+    while (tick.outcome != OrderTick::Outcome::Printed && !deadline.hasExpired());
+    QCOMPARE(tick.outcome, OrderTick::Outcome::Printed);
+    QVERIFY(tick.repeat);
+    QVERIFY(tick.ordersWait.isEmpty());
+    const auto job = m_cups.waitForJob(kQueue, tick.job.jobId);
+    QVERIFY(job);
+    QCOMPARE(job->title, QStringLiteral("Bestellung a.txt (Wiederholung)"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{});
+    QVERIFY(m_cups.capturedJobs(kQueue).back().jobId != firstJob);
+}
+
+// A print server that takes connections but does not answer (hung, overloaded; here the
+// daemon stopped with SIGSTOP) holds up a sale for a few seconds at most: its vouchers
+// count as not printed, with a German reason and a copy each, and so does the drawer kick.
+void TestCupsPrinting::hungPrintSystemIsGivenUpQuickly()
+{
+    CupsPagePrinter printer(pdfFolder(), m_clock);
+    CupsRawSpooler spooler;
+    const PrintJobResult before =
+        PrintVouchers(printer, Voucher::firstRunLayout(), "Bier", "3", 50, kDate, QImage());
+    QVERIFY2(before.ok, qPrintable(before.errorGerman));
+    QVERIFY(m_cups.freeze());
+    const auto resume = qScopeGuard([this] { m_cups.resume(); });
+
+    QElapsedTimer sale;
+    sale.start();
+    const auto kick = OpenCashDrawer("0", spooler, kQueue);
+    std::vector<PrintJobResult> vouchers;
+    for (int n = 51; n <= 55; ++n)
+        vouchers.push_back(
+            PrintVouchers(printer, Voucher::firstRunLayout(), "Bier", "3", n, kDate, QImage()));
+    const PrintJobState state = printer.jobState(before.jobId);
+    const qint64 ms = sale.elapsed();
+    // One wait for the print system, not one for each document.
+    QVERIFY2(ms < CupsClient::kConnectMs + 1000 * CupsClient::kAnswerSeconds + 2000,
+             qPrintable(QString::number(ms)));
+    QVERIFY(kick && !kick->ok);
+    for (const PrintJobResult& v : vouchers) {
+        QVERIFY(!v.ok);
+        QVERIFY2(v.errorGerman.contains("antwortet nicht"), qPrintable(v.errorGerman));
+        QVERIFY(QFile::exists(v.pdfPath));
+    }
+    QCOMPARE(state, PrintJobState::NoAnswer);
+
+    // Running again, it prints once the silence it showed has passed.
+    m_cups.resume();
+    const QDeadlineTimer back(CupsClient::kSilentMs + 10000);
+    PrintJobResult again;
+    while (!(again = PrintVouchers(printer, Voucher::firstRunLayout(), "Bier", "3", 56, kDate,
+                                   QImage()))
+                .ok &&
+           !back.hasExpired())
+        QThread::msleep(500);
+    QVERIFY2(again.ok, qPrintable(again.errorGerman));
+    QVERIFY(m_cups.waitForJob(kQueue, again.jobId));
 }
 
 void TestCupsPrinting::silentPrintSystemIsReported()

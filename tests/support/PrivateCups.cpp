@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <cups/cups.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -218,8 +219,19 @@ bool PrivateCups::start()
     return fail(QStringLiteral("cupsd does not answer on %1").arg(socketPath()));
 }
 
+bool PrivateCups::freeze()
+{
+    return isRunning() && ::kill(pid_t(m_daemon.processId()), SIGSTOP) == 0;
+}
+
+bool PrivateCups::resume()
+{
+    return isRunning() && ::kill(pid_t(m_daemon.processId()), SIGCONT) == 0;
+}
+
 void PrivateCups::stop()
 {
+    resume();
     if (m_daemon.state() == QProcess::NotRunning)
         return;
     m_daemon.terminate(); // SIGTERM to the daemon's own process id

@@ -44,6 +44,11 @@ public:
     bool start();
     void stop();
     bool isRunning() const;
+    // Freezes the daemon (SIGSTOP to its process id), as a hung print server: it keeps its
+    // socket, so connections are taken, but nothing is answered. resume() (SIGCONT) lets it
+    // go on; stop() resumes it first.
+    bool freeze();
+    bool resume();
 
     // A queue with a driver printing into its own capture folder; made the default
     // printer unless told otherwise. Without a PPD file the driver hands PDF on unchanged

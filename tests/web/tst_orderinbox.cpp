@@ -41,6 +41,7 @@ void writeFiles(const QString& folder, const Files& files)
     const time_t base = 1'700'000'000;
     for (size_t i = 0; i < files.size(); ++i) {
         const QByteArray path = QFile::encodeName(folder) + '/' + files[i].name;
+        QVERIFY(QDir().mkpath(QFileInfo(QFile::decodeName(path)).absolutePath()));
         if (files[i].bytes == "->/etc/passwd") {
             QVERIFY(::symlink("/etc/passwd", path.constData()) == 0);
             continue;
@@ -67,6 +68,7 @@ Q_DECLARE_METATYPE(Files)
 Q_DECLARE_METATYPE(std::vector<double>)
 Q_DECLARE_METATYPE(std::vector<Outcome>)
 Q_DECLARE_METATYPE(std::vector<bool>)
+Q_DECLARE_METATYPE(std::vector<PrintJobState>)
 
 class TestOrderInbox : public QObject
 {
@@ -77,6 +79,8 @@ private slots:
     void layout();
     void inbox_data();
     void inbox();
+    void orderStaysUntilItsJobCompleted_data();
+    void orderStaysUntilItsJobCompleted();
     void leftoverOfACrashIsPrintedAsRepeat_data();
     void leftoverOfACrashIsPrintedAsRepeat();
     void randomFilesNeverCrashOrVanish();
@@ -184,6 +188,20 @@ void TestOrderInbox::inbox_data()
         << std::vector<Outcome>{Outcome::MovedAside, Outcome::MovedAside, Outcome::Printed,
                                 Outcome::NoOrder}
         << QStringList{"gut.txt"} << QStringList{} << QStringList{"binaer.txt", "riesig.txt"};
+    QTest::newRow("tab and form feed print, DEL is set aside")
+        << Files{{"tab.txt", "1\tx Bier\f\r\n"}, {"del.txt", "1 x Bier\x7f\r\n"}} << 0
+        << std::vector<Outcome>{Outcome::Printed, Outcome::MovedAside, Outcome::NoOrder}
+        << QStringList{"tab.txt"} << QStringList{} << QStringList{"del.txt"};
+    QTest::newRow("an order of exactly the largest size prints")
+        << Files{{"voll.txt", QByteArray(OrderInbox::kLargestOrderBytes, 'x')}} << 0
+        << std::vector<Outcome>{Outcome::Printed, Outcome::NoOrder} << QStringList{"voll.txt"}
+        << QStringList{} << QStringList{};
+    QTest::newRow("third name clash among the set aside")
+        << Files{{"Nicht druckbar/x.txt", order},
+                 {"Nicht druckbar/x (2).txt", order},
+                 {"x.txt", QByteArray("\x01", 1)}}
+        << 0 << std::vector<Outcome>{Outcome::MovedAside, Outcome::NoOrder} << QStringList{}
+        << QStringList{} << QStringList{"x (2).txt", "x (3).txt", "x.txt"};
     QTest::newRow("a link to a file elsewhere is set aside, never read")
         << Files{{"link.txt", "->/etc/passwd"}} << 0
         << std::vector<Outcome>{Outcome::MovedAside, Outcome::NoOrder} << QStringList{}
@@ -222,11 +240,12 @@ void TestOrderInbox::inbox()
                                                              .arg(i)
                                                              .arg(int(tick.outcome))
                                                              .arg(tick.orderName)));
-        // Every order that did not print is told, with its name.
-        if (tick.outcome == Outcome::Kept || tick.outcome == Outcome::MovedAside) {
-            QVERIFY(!tick.problemKey.isEmpty());
+        // Every order that did not print is told, with its name, or all orders wait for
+        // the printer and the reason is told.
+        if (tick.outcome == Outcome::Kept && tick.problemKey.isEmpty())
+            QVERIFY(tick.ordersWait.startsWith(OrderInbox::kOrdersWait));
+        else if (tick.outcome == Outcome::Kept || tick.outcome == Outcome::MovedAside)
             QVERIFY(tick.germanText.contains(tick.orderName));
-        }
     }
     QStringList printed;
     for (const PageDocument& doc : printer.documents())
@@ -240,18 +259,118 @@ void TestOrderInbox::inbox()
         QVERIFY(QFileInfo(dir.filePath(OrderInbox::kSetAsideFolder + "/link.txt")).isSymLink());
 }
 
+void TestOrderInbox::orderStaysUntilItsJobCompleted_data()
+{
+    // The states of the first order's job, one per tick from the tick it was handed over
+    // (the last one stays); every later job completes.
+    QTest::addColumn<std::vector<PrintJobState>>("firstJob");
+    QTest::addColumn<std::vector<Outcome>>("outcomes");
+    // Whether the cashier is told that web orders wait, per tick.
+    QTest::addColumn<std::vector<bool>>("waits");
+    QTest::addColumn<QStringList>("documents");
+
+    using S = PrintJobState;
+    const Outcome printing = Outcome::Printing;
+    const Outcome printed = Outcome::Printed;
+    QTest::newRow("completes at the next look")
+        << std::vector<S>{S::Pending, S::Completed}
+        << std::vector<Outcome>{printing, printed, printed, Outcome::NoOrder}
+        << std::vector<bool>{false, false, false, false} << QStringList{"a.txt", "b.txt"};
+    QTest::newRow("printer stopped: one job waits, the others stay, told once")
+        << std::vector<S>{S::Stopped, S::Stopped, S::Completed}
+        << std::vector<Outcome>{printing, printing, printed, printed, Outcome::NoOrder}
+        << std::vector<bool>{true, true, false, false, false} << QStringList{"a.txt", "b.txt"};
+    QTest::newRow("held job") << std::vector<S>{S::Held, S::Completed}
+                              << std::vector<Outcome>{printing, printed, printed}
+                              << std::vector<bool>{true, false, false}
+                              << QStringList{"a.txt", "b.txt"};
+    QTest::newRow("print system silent: waits, nothing lost")
+        << std::vector<S>{S::NoAnswer, S::NoAnswer, S::NoAnswer, S::NoAnswer,
+                          S::NoAnswer, S::NoAnswer, S::Completed}
+        << std::vector<Outcome>{printing, printing, printing, printing,
+                                printing, printing, printed,  printed}
+        << std::vector<bool>{true, true, true, true, true, true, false, false}
+        << QStringList{"a.txt", "b.txt"};
+    const QStringList again{"a.txt", "b.txt", "a.txt (Wiederholung)"};
+    QTest::newRow("cancelled: back in line behind the next, printed again as a repeat")
+        << std::vector<S>{S::Stopped, S::Canceled}
+        << std::vector<Outcome>{printing, Outcome::Kept, printed, printed, Outcome::NoOrder}
+        << std::vector<bool>{true, true, false, false, false} << again;
+    QTest::newRow("aborted at once: told")
+        << std::vector<S>{S::Aborted}
+        << std::vector<Outcome>{Outcome::Kept, printed, printed, Outcome::NoOrder}
+        << std::vector<bool>{true, false, false, false} << again;
+    QTest::newRow("forgotten by the print system")
+        << std::vector<S>(FollowedJob::kUnknownLooks, S::Unknown)
+        << std::vector<Outcome>{printing,      printing, printing, printing,
+                                Outcome::Kept, printed,  printed}
+        << std::vector<bool>(7, false) << again;
+}
+
+// An order counts as done only once its job has completed; until then it stays in the
+// folder (and in kPrintingFolder), and the orders behind it wait.
+void TestOrderInbox::orderStaysUntilItsJobCompleted()
+{
+    QFETCH(std::vector<PrintJobState>, firstJob);
+    QFETCH(std::vector<Outcome>, outcomes);
+    QFETCH(std::vector<bool>, waits);
+    QFETCH(QStringList, documents);
+    QTemporaryDir dir;
+    writeFiles(dir.path(), {{"a.txt", "1 x Bier\r\n"}, {"b.txt", "1 x Wurst\r\n"}});
+    RecordingPagePrinter printer;
+    OrderInbox inbox(dir.path(), printer);
+    inbox.setSettleMs(0);
+    QString toldWait;
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        printer.setJobState(1, firstJob[std::min(i, firstJob.size() - 1)]);
+        const OrderTick tick = inbox.tick(picture(), QStringLiteral("72"));
+        const QString where = QStringLiteral("tick %1: %2 %3 „%4“")
+                                  .arg(i)
+                                  .arg(int(tick.outcome))
+                                  .arg(tick.orderName, tick.ordersWait);
+        QVERIFY2(tick.outcome == outcomes[i], qPrintable(where));
+        QVERIFY2(tick.ordersWait.isEmpty() != waits[i], qPrintable(where));
+        // One outage, one text: told once.
+        if (!toldWait.isEmpty() && !tick.ordersWait.isEmpty())
+            QCOMPARE(tick.ordersWait, toldWait);
+        toldWait = tick.ordersWait;
+        if (waits[i])
+            QVERIFY2(tick.ordersWait.startsWith(OrderInbox::kOrdersWait), qPrintable(where));
+        // A lost job is named by its fate.
+        if (tick.outcome == Outcome::Kept)
+            QVERIFY2(tick.germanText.contains(
+                         PrintJobStates::germanText(firstJob[std::min(i, firstJob.size() - 1)])),
+                     qPrintable(tick.germanText));
+        if (tick.outcome == Outcome::Printing) {
+            QVERIFY(QFile::exists(dir.filePath(tick.orderName)));
+            QVERIFY(
+                QFile::exists(dir.filePath(OrderInbox::kPrintingFolder + '/' + tick.orderName)));
+        }
+    }
+    QStringList printed;
+    for (const PageDocument& doc : printer.documents())
+        printed << doc.name.mid(QStringLiteral("Bestellung ").size());
+    QCOMPARE(printed, documents);
+    QCOMPARE(names(dir.path()), QStringList{});
+    QCOMPARE(names(dir.filePath(OrderInbox::kPrintingFolder)), QStringList{});
+}
+
 void TestOrderInbox::leftoverOfACrashIsPrintedAsRepeat_data()
 {
     QTest::addColumn<bool>("originalStillThere");
-    QTest::newRow("crash before the order was removed") << true;
-    QTest::newRow("crash after the order was removed") << false;
+    QTest::addColumn<bool>("junk");
+    QTest::newRow("crash before the order was removed") << true << false;
+    QTest::newRow("crash after the order was removed") << false << false;
+    QTest::newRow("a leftover turned junk is set aside once") << true << true;
 }
 
 void TestOrderInbox::leftoverOfACrashIsPrintedAsRepeat()
 {
     QFETCH(bool, originalStillThere);
+    QFETCH(bool, junk);
     QTemporaryDir dir;
-    writeFiles(dir.path(), {{"neu.txt", "2 x Cola\r\n"}, {"alt.txt", "1 x Bier\r\n"}});
+    writeFiles(dir.path(), {{"neu.txt", "2 x Cola\r\n"},
+                            {"alt.txt", junk ? QByteArray("1 x \0Bier", 9) : "1 x Bier\r\n"}});
     // What a crash between printing and removing leaves behind.
     const QString printing = dir.filePath(OrderInbox::kPrintingFolder);
     QVERIFY(QDir().mkpath(printing));
@@ -263,6 +382,17 @@ void TestOrderInbox::leftoverOfACrashIsPrintedAsRepeat()
     RecordingPagePrinter printer;
     OrderInbox inbox(dir.path(), printer);
     const OrderTick first = inbox.tick(picture(), QStringLiteral("72"));
+    if (junk) {
+        QCOMPARE(first.outcome, Outcome::MovedAside);
+        QCOMPARE(names(dir.filePath(OrderInbox::kSetAsideFolder)), QStringList{"alt.txt"});
+        QCOMPARE(names(printing), QStringList{});
+        const OrderTick next = inbox.tick(picture(), QStringLiteral("72"));
+        QCOMPARE(next.outcome, Outcome::Printed);
+        QCOMPARE(next.orderName, QStringLiteral("neu.txt"));
+        QCOMPARE(inbox.tick(picture(), QStringLiteral("72")).outcome, Outcome::NoOrder);
+        QCOMPARE(names(dir.filePath(OrderInbox::kSetAsideFolder)), QStringList{"alt.txt"});
+        return;
+    }
     QCOMPARE(first.outcome, Outcome::Printed);
     QVERIFY(first.repeat);
     const PageDocument& doc = printer.documents().front();

@@ -1,3 +1,4 @@
+#include "../checkout/ForgetfulDiskImage.h"
 #include "web/OrderFolder.h"
 #include "web/OrderInbox.h"
 
@@ -10,9 +11,10 @@
 #include <QTest>
 #include <signal.h>
 
-// Kills a process that prints web orders at random moments, as a power cut would, while
-// new orders keep arriving; afterwards every order was printed at least once and every
-// print after an order's first is marked as a repeat.
+// Cuts the power of a process that prints web orders at random moments: every other cut
+// on the disk that forgets whatever was not synced (ForgetfulDisk.cpp, rebuilt after the
+// cut), the others a plain kill while new orders keep arriving. Afterwards every order was
+// printed at least once and every print after an order's first is marked as a repeat.
 class TestOrderPowerCut : public QObject
 {
     Q_OBJECT
@@ -40,19 +42,35 @@ void TestOrderPowerCut::killsLoseNoOrderAndMarkEveryRepeat()
                 folder, QStringLiteral("%1.txt").arg(written, 5, 10, QChar(u'0')),
                 QStringLiteral("Bestellung %1\r\n1 x Bier\r\n").arg(written).toLatin1()));
     };
+    QTemporaryDir journal;
+    QVERIFY(journal.isValid());
+    QProcessEnvironment forgetful = QProcessEnvironment::systemEnvironment();
+    forgetful.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TOVI_FORGETFUL_DISK));
+    forgetful.insert(QStringLiteral("TOVI_FORGET_ROOT"), folder);
+    forgetful.insert(QStringLiteral("TOVI_FORGET_JOURNAL"), journal.path());
     int killedWhileWorking = 0;
     for (int i = 0; i < kills; ++i) {
+        // The forgetful disk keeps only what the inbox synced, so orders written meanwhile
+        // by this process would vanish with the cut: they arrive on the plain kills only.
+        const bool powerCut = i % 2 == 0;
         writeOrders(int(random.bounded(1, 4)));
         QProcess child;
+        if (powerCut)
+            child.setProcessEnvironment(forgetful);
         child.start(soak, {folder, log});
         QVERIFY2(child.waitForStarted(5000), qPrintable(child.errorString()));
         QVERIFY(child.waitForReadyRead(10000));
         QTest::qSleep(int(random.bounded(0, 6)));
-        writeOrders(int(random.bounded(0, 3))); // orders arriving while it prints
+        if (!powerCut)
+            writeOrders(int(random.bounded(0, 3))); // orders arriving while it prints
         QTest::qSleep(int(random.bounded(0, 6)));
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(5000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QString error;
+        if (powerCut)
+            QVERIFY2(ForgetfulDiskImage::rebuild(folder, journal.path(), &error),
+                     qPrintable(error));
         killedWhileWorking += !QDir(folder).entryList({"*.txt"}, QDir::Files).isEmpty() ||
                               !QDir(folder + "/" + OrderInbox::kPrintingFolder).isEmpty();
     }

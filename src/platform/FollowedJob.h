@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/PrintJob.h"
+
+class PagePrinter;
+
+// One job the printer took, followed until it is done: on paper, or lost (cancelled,
+// aborted, or no longer known to the print system over kUnknownLooks looks in a row, so
+// that nobody can tell whether it printed). A stopped or held job still waits: it comes
+// out once someone acts at the printer.
+class FollowedJob
+{
+public:
+    static constexpr int kUnknownLooks = 5;
+
+    enum class Fate { Waiting, Printed, Lost };
+
+    explicit FollowedJob(int jobId) : m_jobId(jobId) {}
+
+    // Asks the print system once about the job.
+    Fate look(const PagePrinter& printer);
+
+    int jobId() const { return m_jobId; }
+    // What the last look found.
+    PrintJobState lastState() const { return m_state; }
+
+private:
+    int m_jobId;
+    int m_unknownLooks = 0;
+    PrintJobState m_state = PrintJobState::Pending;
+};
