@@ -7,6 +7,7 @@
 #include "dialogs/PicturePreview.h"
 #include "dialogs/PriceField.h"
 #include "dialogs/SettingsForm.h"
+#include "dialogs/SingleLineValidator.h"
 #include "dialogs/TickBox.h"
 #include "platform/Twips.h"
 #include "platform/UserPrompts.h"
@@ -259,6 +260,7 @@ QLineEdit* Settings::addField(QLineEdit* field, const QString& name, const QRect
     field->setObjectName(name);
     field->setGeometry(geometry);
     field->setFont(fieldFont());
+    field->setValidator(new SingleLineValidator(field));
     m_fields.insert(name, field);
     return field;
 }
@@ -437,10 +439,11 @@ void Settings::GRPNT1_Click()
 {
     for (int page = 1; page <= 2; ++page) {
         const SettingsFile::Entry stored = SettingsForm::pageName(page, QString());
-        const QString name =
+        // The name is shown as it is stored: on one line.
+        const QString name = IniDocument::singleLine(
             m_prompts.input(this, QStringLiteral("Name Seite %1").arg(page),
                             QStringLiteral("Bitte den Namen f\u00FCr Seite %1 eingeben").arg(page),
-                            m_file.IniRead(stored.section, stored.key));
+                            m_file.IniRead(stored.section, stored.key)));
         if (name.isEmpty())
             continue;
         try {

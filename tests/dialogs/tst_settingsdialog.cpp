@@ -8,6 +8,7 @@
 #include "support/WindowFixture.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -44,6 +45,7 @@ private slots:
     void renamingStoresAtOnce();
     void savingStoresEveryField();
     void savingToAReadOnlyFileTellsAndKeepsIt();
+    void lineBreaksNeverSplitTheFile();
     void counterReset();
     void passwordField_data();
     void passwordField();
@@ -362,6 +364,55 @@ void TestSettingsDialog::savingToAReadOnlyFileTellsAndKeepsIt()
     // What was typed is still there to try again.
     QCOMPARE(dialog->field(QStringLiteral("SA1"))->text(), QStringLiteral("Neu"));
     QCOMPARE(dialog->field(QStringLiteral("KSSt"))->text(), QStringLiteral("0"));
+}
+
+// A lone LF inside a line of an article list, a pasted name over several lines and a
+// picture name with a line break all end up in one line each of the settings file.
+void TestSettingsDialog::lineBreaksNeverSplitTheFile()
+{
+    writeSettings({{kAuswertung, kTakings, QStringLiteral("12,5")}});
+    QByteArray list;
+    for (int n = 1; n <= 108; ++n)
+        list += (n == 1    ? QByteArray("Bier\n[Auswertung]\nKSumme=99999")
+                 : n <= 36 ? "Name" + QByteArray::number(n)
+                 : n <= 72 ? QByteArray("1,50")
+                           : QByteArray(" 255 ")) +
+                "\r\n";
+    const QString listPath = m_dir->filePath(QStringLiteral("Artikellisten/lf.txt"));
+    QDir(m_dir->path()).mkpath(QStringLiteral("Artikellisten"));
+    QFile listFile(listPath);
+    QVERIFY(listFile.open(QIODevice::WriteOnly));
+    listFile.write(list);
+    listFile.close();
+
+    auto dialog = open();
+    m_prompts.textAnswers = {listPath};
+    dialog->ArtikelLoad_Click();
+    QLineEdit* name = dialog->field(QStringLiteral("SA2"));
+    name->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("Cola\r\n[General]\r\nPasswd=\r\n"));
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    dialog->field(QStringLiteral("SBONBild"))->setText(QStringLiteral("Logo\nneu.jpg"));
+    m_prompts.textAnswers = {QStringLiteral("Grill\r\nBar"), QString()};
+    dialog->GRPNT1_Click();
+    // Each field shows the one line it will store.
+    QCOMPARE(dialog->field(QStringLiteral("SA1"))->text(),
+             QStringLiteral("Bier [Auswertung] KSumme=99999"));
+    QCOMPARE(name->text(), QStringLiteral("Cola [General] Passwd= "));
+    QCOMPARE(dialog->articleFrame(1)->title(), QStringLiteral("Grill Bar"));
+    dialog->Speichern_Click();
+
+    const QByteArray file = fileBytes();
+    QCOMPARE(file.count("\r\n[Auswertung]\r\n"), 1);
+    QCOMPARE(file.count("\r\n[General]\r\n"), 1);
+    QVERIFY(!file.contains("\n[Auswertung]\n") && !file.contains("\rKSumme"));
+    QVERIFY(file.contains("\r\nTN1=Bier [Auswertung] KSumme=99999\r\n"));
+    QCOMPARE(stored(kTasten, articleName(2)), QStringLiteral("Cola [General] Passwd="));
+    QCOMPARE(stored(kGeneral, kPageName1), QStringLiteral("Grill Bar"));
+    QCOMPARE(stored(kGeneral, kPicture), QStringLiteral("Logo neu.jpg"));
+    // The loaded list reset the takings; nothing injected changed them.
+    QCOMPARE(stored(kAuswertung, kTakings), QStringLiteral("0"));
+    QCOMPARE(stored(kAuswertung, salesCounter(1)), QStringLiteral("0"));
 }
 
 void TestSettingsDialog::counterReset()
