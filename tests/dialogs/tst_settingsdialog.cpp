@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -233,6 +234,17 @@ void TestSettingsDialog::pagesSwitchAndKeepTexts()
     QCOMPARE(dialog->field(QStringLiteral("SA30"))->text(), QStringLiteral("Wurst"));
 }
 
+namespace {
+// The Delete key as X11 delivers it: with the text DEL (0x7F).
+void deleteKey(QWidget* field)
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+        QCoreApplication::sendEvent(field, &key);
+    }
+}
+} // namespace
+
 void TestSettingsDialog::priceFilter_data()
 {
     QTest::addColumn<QString>("keys");
@@ -247,6 +259,9 @@ void TestSettingsDialog::priceFilter_data()
                                        << "3";
     QTest::newRow("backspace") << "25\b"
                                << "2";
+    // "<" stands for the left arrow, DEL for the Delete key.
+    QTest::newRow("delete") << "253<<\x7f"
+                            << "23";
 }
 
 void TestSettingsDialog::priceFilter()
@@ -259,6 +274,10 @@ void TestSettingsDialog::priceFilter()
     for (QChar c : keys) {
         if (c == u'\b')
             QTest::keyClick(price, Qt::Key_Backspace);
+        else if (c == u'\x7f')
+            deleteKey(price);
+        else if (c == u'<')
+            QTest::keyClick(price, Qt::Key_Left);
         else
             QTest::keyClicks(price, QString(c));
     }
