@@ -4,6 +4,7 @@
 #include "dialogs/Bildauswahl.h"
 #include "dialogs/Farbwahl.h"
 #include "dialogs/KeptPasswordField.h"
+#include "dialogs/LiteralCaption.h"
 #include "dialogs/PicturePreview.h"
 #include "dialogs/PriceField.h"
 #include "dialogs/SettingsForm.h"
@@ -186,12 +187,6 @@ void paintBack(QWidget* widget, std::uint32_t color)
     QPalette pal = widget->palette();
     pal.setColor(QPalette::Window, ColorNumber::toColor(color));
     widget->setPalette(pal);
-}
-
-// A caption shown as it is, without "&" turning into a shortcut mark.
-QString literal(QString text)
-{
-    return text.replace(u'&', QStringLiteral("&&"));
 }
 
 // Breaks a caption into lines at blanks so that it fits its button, as the register's
@@ -431,8 +426,9 @@ void Settings::TaFrame2_Click()
 
 void Settings::showPageName(int page, const QString& name)
 {
-    m_frames[page - 1]->setTitle(name);
-    m_pageButtons[page - 1]->setText(literal(SettingsForm::pageButtonCaption(page, name)));
+    m_pageNames[page - 1] = name;
+    m_frames[page - 1]->setTitle(literalCaption(name));
+    m_pageButtons[page - 1]->setText(literalCaption(SettingsForm::pageButtonCaption(page, name)));
 }
 
 void Settings::GRPNT1_Click()
@@ -538,7 +534,7 @@ void Settings::Schliessen_Click()
 void Settings::Farben_Click()
 {
     Farbwahl colours(
-        m_keyColors, m_frames[0]->title(), m_frames[1]->title(), m_file, m_prompts,
+        m_keyColors, m_pageNames[0], m_pageNames[1], m_file, m_prompts,
         [this](const KeyColors& colors) { changeKeyColors(colors); }, this);
     m_prompts.showModal(colours);
     // The settings dialog closes with it; its unsaved edits are dropped.

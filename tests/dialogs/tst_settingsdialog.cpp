@@ -321,7 +321,8 @@ void TestSettingsDialog::renamingStoresAtOnce()
     QCOMPARE(m_prompts.shown[1].title, QStringLiteral("Name Seite 2"));
     QCOMPARE(stored(kGeneral, kPageName1), QStringLiteral("Getr\u00E4nke"));
     QCOMPARE(stored(kGeneral, kPageName2), QStringLiteral("Grill & Bar"));
-    QCOMPARE(dialog->articleFrame(2)->title(), QStringLiteral("Grill & Bar"));
+    // Shown as "Grill & Bar": Qt would take a single "&" for a shortcut mark and hide it.
+    QCOMPARE(dialog->articleFrame(2)->title(), QStringLiteral("Grill && Bar"));
     QCOMPARE(dialog->pageButton(2)->text(), QStringLiteral("Seite-2  Grill && Bar"));
     QCOMPARE(dialog->pageButton(1)->text(), QStringLiteral("Seite-1  Getr\u00E4nke"));
     // Stored before "Speichern" and kept after "Schließen".
