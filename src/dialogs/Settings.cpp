@@ -391,8 +391,11 @@ void Settings::Form_Load()
     for (const char* name : {"NQDC", "OKALA"})
         m_ticks.value(QLatin1String(name))->setState(loaded.ticks.value(QLatin1String(name)));
     // 11. A picture that cannot be loaded leaves the preview empty.
-    QImage picture;
-    if (!loaded.picturePath.isEmpty() && picture.load(loaded.picturePath))
+    const QImage picture =
+        loaded.picturePath.isEmpty()
+            ? QImage()
+            : LogoPictures::loadFile(loaded.picturePath, m_picture->size()).image;
+    if (!picture.isNull())
         m_picture->setPixmap(QPixmap::fromImage(picture));
     else
         m_picture->clear();
@@ -544,8 +547,8 @@ void Settings::Farben_Click()
 void Settings::BonPic_Click()
 {
     Bildauswahl chooser(
-        LogoPictures::folder(m_program, m_logoFolder), frameGeometry().topLeft(),
-        [this](const QString& name, const QImage& picture) {
+        LogoPictures::folder(m_program, m_logoFolder), frameGeometry().topLeft(), m_picture->size(),
+        [this](const QString& name, const LogoPictures::Picture& picture) {
             field(QStringLiteral("SBONBild"))->setText(name);
             PicturePreview::show(*m_picture, picture, name);
         },
