@@ -21,9 +21,9 @@ constexpr int kRightOfSettings = 8600;
 } // namespace
 
 Bildauswahl::Bildauswahl(const QString& logoFolder, const QPoint& settingsTopLeft,
-                         PictureChosen chosen, QWidget* parent)
+                         const QSize& previewSize, PictureChosen chosen, QWidget* parent)
     : QDialog(parent), m_logoFolder(logoFolder), m_settingsTopLeft(settingsTopLeft),
-      m_chosen(std::move(chosen))
+      m_previewSize(previewSize), m_chosen(std::move(chosen))
 {
     setObjectName(QStringLiteral("Bildauswahl"));
     setWindowTitle(QStringLiteral("Bildauswahl"));
@@ -85,7 +85,7 @@ void Bildauswahl::File1_Click()
     if (selected.isEmpty() || !m_chosen)
         return;
     const QString name = selected.first()->text();
-    m_chosen(name, LogoPictures::load(m_logoFolder, name));
+    m_chosen(name, LogoPictures::load(m_logoFolder, name, m_previewSize));
 }
 
 void Bildauswahl::BFWClose_Click()

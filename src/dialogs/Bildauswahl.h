@@ -1,8 +1,10 @@
 #pragma once
 
+#include "settings/LogoPictures.h"
+
 #include <QDialog>
-#include <QImage>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -11,20 +13,22 @@ class QListWidget;
 class QPushButton;
 
 // "Bildauswahl": the JPEG files of the logo folder. Every selection hands the bare name
-// (for the field SBONBild) and the picture (for the preview BonPic, a null image when the
-// file is no picture) to the caller at once; nothing is stored here. "Schließen" and the
-// title-bar close keep the last selection.
+// (for the field SBONBild) and the picture, read to fit the preview BonPic (a null image
+// with the reason when it cannot be shown), to the caller at once; nothing is stored here.
+// "Schließen" and the title-bar close keep the last selection.
 class Bildauswahl : public QDialog
 {
     Q_OBJECT
 
 public:
-    using PictureChosen = std::function<void(const QString& name, const QImage& picture)>;
+    using PictureChosen =
+        std::function<void(const QString& name, const LogoPictures::Picture& picture)>;
 
     // `logoFolder`: the full path of the logo folder; `settingsTopLeft`: the settings
-    // dialog's top-left corner, beside whose preview the chooser is placed.
-    Bildauswahl(const QString& logoFolder, const QPoint& settingsTopLeft, PictureChosen chosen,
-                QWidget* parent = nullptr);
+    // dialog's top-left corner, beside whose preview the chooser is placed; `previewSize`:
+    // the size the pictures are read to.
+    Bildauswahl(const QString& logoFolder, const QPoint& settingsTopLeft, const QSize& previewSize,
+                PictureChosen chosen, QWidget* parent = nullptr);
 
     // Lists the folder's JPEG files (a missing or empty folder says where logos go) and
     // places the window.
@@ -41,6 +45,7 @@ public:
 private:
     QString m_logoFolder;
     QPoint m_settingsTopLeft;
+    QSize m_previewSize;
     PictureChosen m_chosen;
     QListWidget* m_file1 = nullptr;
     QLabel* m_hint = nullptr;

@@ -1,5 +1,6 @@
 #include "dialogs/Farbwahl.h"
 
+#include "dialogs/LiteralCaption.h"
 #include "platform/ColorNumber.h"
 #include "platform/Twips.h"
 #include "platform/UserPrompts.h"
@@ -93,7 +94,7 @@ void Farbwahl::Form_Load()
 {
     WindowPlacement::centreOnScreen(*this, parentWidget());
     for (int page = 0; page < 2; ++page)
-        m_frames[page]->setTitle(m_pageNames[page]);
+        m_frames[page]->setTitle(literalCaption(m_pageNames[page]));
     for (int i = 0; i < int(m_tiles.size()); ++i) {
         m_tiles[i]->setBackColor(m_keyColors[i]);
         m_tiles[i]->setChecked(false);

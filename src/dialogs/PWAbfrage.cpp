@@ -1,5 +1,6 @@
 #include "dialogs/PWAbfrage.h"
 
+#include "dialogs/SingleLineValidator.h"
 #include "platform/ColorNumber.h"
 #include "platform/Twips.h"
 #include "platform/UserPrompts.h"
@@ -42,6 +43,8 @@ PWAbfrage::PWAbfrage(QString storedPassword, UserPrompts& prompts, QWidget* main
     m_pw->setGeometry(pixels(240, 480, 3615, 495));
     m_pw->setFont(arial(14.25, false));
     m_pw->setEchoMode(QLineEdit::Password);
+    // As the password field of the settings dialog, which set the password.
+    m_pw->setValidator(new SingleLineValidator(m_pw));
     m_pw->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     // A password is typed as it is: no capital letter put in by the on-screen keyboard.
     m_pw->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |

@@ -6,12 +6,12 @@
 
 namespace PicturePreview {
 
-void show(QLabel& box, const QImage& picture, const QString& name)
+void show(QLabel& box, const LogoPictures::Picture& picture, const QString& name)
 {
     box.clear();
-    if (!picture.isNull()) {
+    if (!picture.image.isNull()) {
         box.setScaledContents(true);
-        box.setPixmap(QPixmap::fromImage(picture));
+        box.setPixmap(QPixmap::fromImage(picture.image));
         return;
     }
     box.setScaledContents(false);
@@ -23,7 +23,8 @@ void show(QLabel& box, const QImage& picture, const QString& name)
     QPalette palette = box.palette();
     palette.setColor(QPalette::WindowText, QColor(176, 0, 0));
     box.setPalette(palette);
-    box.setText(kUnreadable.arg(name));
+    const bool tooLarge = picture.problem == LogoPictures::Picture::Problem::TooLarge;
+    box.setText((tooLarge ? kTooLarge : kUnreadable).arg(name));
 }
 
 } // namespace PicturePreview

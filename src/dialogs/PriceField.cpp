@@ -19,8 +19,10 @@ void PriceField::keyPressEvent(QKeyEvent* event)
                               event->matches(QKeySequence::Cut) ||
                               event->matches(QKeySequence::Copy);
     bool accepted = !clipboardKey;
-    for (QChar c : event->text())
-        accepted = accepted && SettingsForm::priceKeyAccepted(c.unicode());
+    // The Delete key edits like the arrows; its text DEL (0x7F) is no typed character.
+    if (event->key() != Qt::Key_Delete)
+        for (QChar c : event->text())
+            accepted = accepted && SettingsForm::priceKeyAccepted(c.unicode());
     if (!accepted) {
         // Swallowed here, so that Enter does not press a button of the dialog either.
         event->accept();

@@ -4,9 +4,11 @@
 #include "dialogs/Bildauswahl.h"
 #include "dialogs/Farbwahl.h"
 #include "dialogs/KeptPasswordField.h"
+#include "dialogs/LiteralCaption.h"
 #include "dialogs/PicturePreview.h"
 #include "dialogs/PriceField.h"
 #include "dialogs/SettingsForm.h"
+#include "dialogs/SingleLineValidator.h"
 #include "dialogs/TickBox.h"
 #include "platform/Twips.h"
 #include "platform/UserPrompts.h"
@@ -187,12 +189,6 @@ void paintBack(QWidget* widget, std::uint32_t color)
     widget->setPalette(pal);
 }
 
-// A caption shown as it is, without "&" turning into a shortcut mark.
-QString literal(QString text)
-{
-    return text.replace(u'&', QStringLiteral("&&"));
-}
-
 // Breaks a caption into lines at blanks so that it fits its button, as the register's
 // buttons always wrapped their captions.
 QString wrapped(const QString& caption, const QFontMetrics& metrics, int room)
@@ -259,6 +255,7 @@ QLineEdit* Settings::addField(QLineEdit* field, const QString& name, const QRect
     field->setObjectName(name);
     field->setGeometry(geometry);
     field->setFont(fieldFont());
+    field->setValidator(new SingleLineValidator(field));
     m_fields.insert(name, field);
     return field;
 }
@@ -394,8 +391,11 @@ void Settings::Form_Load()
     for (const char* name : {"NQDC", "OKALA"})
         m_ticks.value(QLatin1String(name))->setState(loaded.ticks.value(QLatin1String(name)));
     // 11. A picture that cannot be loaded leaves the preview empty.
-    QImage picture;
-    if (!loaded.picturePath.isEmpty() && picture.load(loaded.picturePath))
+    const QImage picture =
+        loaded.picturePath.isEmpty()
+            ? QImage()
+            : LogoPictures::loadFile(loaded.picturePath, m_picture->size()).image;
+    if (!picture.isNull())
         m_picture->setPixmap(QPixmap::fromImage(picture));
     else
         m_picture->clear();
@@ -429,18 +429,20 @@ void Settings::TaFrame2_Click()
 
 void Settings::showPageName(int page, const QString& name)
 {
-    m_frames[page - 1]->setTitle(name);
-    m_pageButtons[page - 1]->setText(literal(SettingsForm::pageButtonCaption(page, name)));
+    m_pageNames[page - 1] = name;
+    m_frames[page - 1]->setTitle(literalCaption(name));
+    m_pageButtons[page - 1]->setText(literalCaption(SettingsForm::pageButtonCaption(page, name)));
 }
 
 void Settings::GRPNT1_Click()
 {
     for (int page = 1; page <= 2; ++page) {
         const SettingsFile::Entry stored = SettingsForm::pageName(page, QString());
-        const QString name =
+        // The name is shown as it is stored: on one line.
+        const QString name = IniDocument::singleLine(
             m_prompts.input(this, QStringLiteral("Name Seite %1").arg(page),
                             QStringLiteral("Bitte den Namen f\u00FCr Seite %1 eingeben").arg(page),
-                            m_file.IniRead(stored.section, stored.key));
+                            m_file.IniRead(stored.section, stored.key)));
         if (name.isEmpty())
             continue;
         try {
@@ -535,7 +537,7 @@ void Settings::Schliessen_Click()
 void Settings::Farben_Click()
 {
     Farbwahl colours(
-        m_keyColors, m_frames[0]->title(), m_frames[1]->title(), m_file, m_prompts,
+        m_keyColors, m_pageNames[0], m_pageNames[1], m_file, m_prompts,
         [this](const KeyColors& colors) { changeKeyColors(colors); }, this);
     m_prompts.showModal(colours);
     // The settings dialog closes with it; its unsaved edits are dropped.
@@ -545,8 +547,8 @@ void Settings::Farben_Click()
 void Settings::BonPic_Click()
 {
     Bildauswahl chooser(
-        LogoPictures::folder(m_program, m_logoFolder), frameGeometry().topLeft(),
-        [this](const QString& name, const QImage& picture) {
+        LogoPictures::folder(m_program, m_logoFolder), frameGeometry().topLeft(), m_picture->size(),
+        [this](const QString& name, const LogoPictures::Picture& picture) {
             field(QStringLiteral("SBONBild"))->setText(name);
             PicturePreview::show(*m_picture, picture, name);
         },

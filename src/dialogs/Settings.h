@@ -98,6 +98,8 @@ private:
     QHash<QString, QLineEdit*> m_fields;
     QHash<QString, TickBox*> m_ticks;
     QHash<QString, QPushButton*> m_buttons;
+    // The page names as stored; the frames show them with "&" kept literal.
+    std::array<QString, 2> m_pageNames;
     std::array<QGroupBox*, 2> m_frames{};
     std::array<ColorButton*, 2> m_pageButtons{};
     KeptPasswordField* m_password = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/Windows1252.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace ByteOrderMark {
 
@@ -27,6 +28,14 @@ QString decode(const QByteArray& bytes)
         if (!decoder.hasError())
             return text;
         return Windows1252::decode(rest.toByteArray());
+    }
+    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(bytes);
+        if (!utf8.hasError())
+            return text;
     }
     return Windows1252::decode(bytes);
 }

@@ -29,13 +29,31 @@ QString money(Currency amount)
 {
     return Regional::formatMoney(amount.toDouble());
 }
+
+// The amount as the money format shows it: rounded to the cent, halves away from zero.
+// nullopt only at the very end of the currency range.
+std::optional<Currency> toCents(Currency amount)
+{
+    constexpr std::int64_t kCent = 100;
+    const std::int64_t rest = amount.units() % kCent;
+    const Currency down = Currency::fromUnits(amount.units() - rest);
+    if (rest >= kCent / 2)
+        return down.plus(Currency::fromUnits(kCent));
+    if (rest <= -kCent / 2)
+        return down.plus(Currency::fromUnits(-kCent));
+    return down;
+}
 } // namespace
 
 CashFigures CashFigures::compute(const QString& openingCashText, const QString& takingsText)
 {
     CashFigures f;
-    const std::optional<Currency> opening = Currency::fromText(openingCashText);
-    const std::optional<Currency> takings = Currency::fromText(takingsText);
+    std::optional<Currency> opening = Currency::fromText(openingCashText);
+    std::optional<Currency> takings = Currency::fromText(takingsText);
+    if (opening)
+        opening = toCents(*opening);
+    if (takings)
+        takings = toCents(*takings);
     if (!opening)
         f.problems << notAnAmount(QStringLiteral("Anfangsbestand"), QStringLiteral("KBest"),
                                   openingCashText);
@@ -52,10 +70,6 @@ CashFigures CashFigures::compute(const QString& openingCashText, const QString& 
         return f;
     }
     f.cashBalance = money(*balance);
-    // The takings as the balance shows them, less the opening cash: what the cash box
-    // must hold beyond its opening cash, to the cent of the shown balance.
-    const double shownBalance = Regional::toNumberOr0(f.cashBalance);
-    f.takings = Regional::formatMoney(shownBalance - opening->toDouble());
     return f;
 }
 

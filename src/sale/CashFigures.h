@@ -5,10 +5,13 @@
 
 // The three cash figures of the sales period, as the cash information, its printed report
 // and the info window show them, each in the money format ("1.234,50 €"):
-// - opening cash (Anfangsbestand): KBest;
-// - cash balance (Kassenstand): KSumme + KBest;
-// - takings (Umsatz): the balance as shown, read back, minus KBest, which is KSumme to
-//   the cent.
+// - opening cash (Anfangsbestand): KBest, to the cent;
+// - takings (Umsatz): KSumme, to the cent;
+// - cash balance (Kassenstand): the two as shown, added.
+// Each stored amount is rounded to the cent once, before anything is added, so that the
+// takings always equal KSumme to the cent and the three figures add up as they are shown,
+// also when the stored amounts carry digits below the cent (KSumme=1,2345 and
+// KBest=0,0049 show 0,00 + 1,23 = 1,23).
 // A stored value that is not an amount (an empty text included) never counts as 0: the
 // figures that depend on it show notComputable() ("Fehler"), and `problems` says which value it
 // was, so that the treasurer does not count the cash box against a wrong figure.

@@ -1,5 +1,6 @@
 #include "settings/ArticleListFile.h"
 
+#include "platform/ByteOrderMark.h"
 #include "platform/Files.h"
 #include "platform/Windows1252.h"
 
@@ -37,13 +38,13 @@ QStringList splitAtCarriageReturns(const QString& text)
     return lines;
 }
 
-// Text files hold no control characters besides TAB, LF and CR; a byte below 0x20 of
-// another kind (NUL above all) means the file is a picture, a program or an archive.
-bool looksBinary(const QByteArray& bytes)
+// Text files hold no control characters besides TAB, LF and CR; one of another kind (NUL
+// above all) means the file is a picture, a program or an archive.
+bool looksBinary(const QString& text)
 {
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r')
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')
             return true;
     }
     return false;
@@ -114,12 +115,15 @@ ReadResult parse(const QByteArray& bytes,
                            QStringLiteral("ist keine Artikelliste: sie ist gr\u00F6\u00DFer "
                                           "als %1 KB, eine Artikelliste hat nur wenige KB.")
                                .arg(kMaxBytes / 1024));
-    if (looksBinary(bytes))
+    // Read as the settings file is read: an editor may have saved the list in UTF-8 or
+    // put a byte-order mark in front.
+    const QString text = ByteOrderMark::decode(bytes);
+    if (looksBinary(text))
         return refused(Problem::Binary,
                        named(path) +
                            QStringLiteral("ist keine Artikelliste: sie enth\u00E4lt keinen "
                                           "Text (vielleicht ein Bild oder ein Programm)."));
-    const QStringList lines = splitAtCarriageReturns(Windows1252::decode(bytes));
+    const QStringList lines = splitAtCarriageReturns(text);
     if (lines.size() < kLines) {
         ReadResult r = refused(
             Problem::TooFewLines,
@@ -128,7 +132,7 @@ ReadResult parse(const QByteArray& bytes,
                                "Artikelliste hat %2 (36 Namen, 36 Preise, 36 Farben).%3")
                     .arg(lines.size())
                     .arg(kLines)
-                    .arg(bytes.contains('\n') && !bytes.contains('\r')
+                    .arg(text.contains(u'\n') && !text.contains(u'\r')
                              ? QStringLiteral(" Ihre Zeilen enden nur mit LF; eine Artikelliste "
                                               "braucht CR LF am Zeilenende.")
                              : QString()));

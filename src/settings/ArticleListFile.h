@@ -6,7 +6,8 @@
 #include <QString>
 #include <optional>
 
-// The article list file: exactly 108 lines in Windows-1252, each written with CR LF:
+// The article list file: exactly 108 lines in Windows-1252, each written with CR LF
+// (read also in UTF-8 and past a byte-order mark, as an editor may have saved it):
 // lines 1-36 the names, 37-72 the prices (as typed), 73-108 the key colours as decimal
 // colour numbers with a blank or "-" before and one blank after (" 4227327 "). A line
 // read ends at CR or CR LF; a lone LF stays part of the line. Lines after 108 are ignored.

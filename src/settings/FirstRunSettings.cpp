@@ -7,18 +7,15 @@
 
 namespace {
 using namespace SettingKeys;
-const QString kBreak = QStringLiteral("\r\n");
+// Marks the keys after which the first-run file has an empty line.
+constexpr bool kGroupEnd = true;
 
-// Writes key(1)..key(36) with value(n); slot 36 carries the line break when asked.
+// Writes key(1)..key(36) with value(n); an empty line follows slot 36 when asked.
 void writeSlots(std::vector<SettingsFile::Entry>& out, const QString& section, QString (*key)(int),
-                const std::function<QString(int)>& value, bool breakAfterLast)
+                const std::function<QString(int)>& value, bool emptyLineAfterLast)
 {
-    for (int n = 1; n <= ArticleTable::kSlots; ++n) {
-        QString v = value(n);
-        if (breakAfterLast && n == ArticleTable::kSlots)
-            v += kBreak;
-        out.push_back({section, key(n), v});
-    }
+    for (int n = 1; n <= ArticleTable::kSlots; ++n)
+        out.push_back({section, key(n), value(n), emptyLineAfterLast && n == ArticleTable::kSlots});
 }
 } // namespace
 
@@ -40,30 +37,36 @@ std::vector<SettingsFile::Entry> FirstRunEntries(const ProgramInfo& program)
 
     const QString quote = QStringLiteral("\"");
     const QString webRoot = program.pathOf(QStringLiteral("Webservice"));
-    const std::pair<QString, QString> general[] = {
+    struct GeneralKey
+    {
+        QString key;
+        QString value;
+        bool emptyLineAfter = false;
+    };
+    const GeneralKey general[] = {
         {kRollWidth, QStringLiteral("70")},
         {kPassword, QString()},
         {kLogoFolder, QStringLiteral("Logos")},
         {kPageName1, QStringLiteral("Getr\u00E4nke")},
         {kPageName2, QStringLiteral("Essen")},
-        {kPicture, kBreak},
+        {kPicture, QString(), kGroupEnd},
         {kNameFontSize, QStringLiteral("27")},
         {kNameX, QStringLiteral("0")},
-        {kNameY, QStringLiteral("25") + kBreak},
+        {kNameY, QStringLiteral("25"), kGroupEnd},
         {kPriceFontSize, QStringLiteral("12")},
         {kPriceX, QStringLiteral("30")},
-        {kPriceY, QStringLiteral("37") + kBreak},
+        {kPriceY, QStringLiteral("37"), kGroupEnd},
         {kDateFontSize, QStringLiteral("10")},
         {kDateX, QStringLiteral("52")},
-        {kDateY, QStringLiteral("38") + kBreak},
+        {kDateY, QStringLiteral("38"), kGroupEnd},
         {headerText(1), QStringLiteral("a M\u00E4rkle f\u00FCr ..")},
         {headerFontSize(1), QStringLiteral("12")},
         {headerX(1), QStringLiteral("0")},
-        {headerY(1), QStringLiteral("18") + kBreak},
+        {headerY(1), QStringLiteral("18"), kGroupEnd},
         {headerText(2), QStringLiteral("by Wendrich")},
         {headerFontSize(2), QStringLiteral("7")},
         {headerX(2), QStringLiteral("0")},
-        {headerY(2), QStringLiteral("40") + kBreak},
+        {headerY(2), QStringLiteral("40"), kGroupEnd},
         {headerText(3), QString()},
         {headerFontSize(3), QStringLiteral("7")},
         {headerX(3), QStringLiteral("60")},
@@ -71,12 +74,12 @@ std::vector<SettingsFile::Entry> FirstRunEntries(const ProgramInfo& program)
         {kVoucherNumber, QStringLiteral("0")},
         {kIdFontSize, QStringLiteral("4")},
         {kIdX, QStringLiteral("61")},
-        {kIdY, QStringLiteral("15") + kBreak},
+        {kIdY, QStringLiteral("15"), kGroupEnd},
         {kAutoReceipt, QStringLiteral("0")},
-        {kAutoReceiptUnits, QStringLiteral("5") + kBreak},
-        {kReceiptOnlyAdvancesId, QStringLiteral("1") + kBreak},
-        {kNoVouchers, QStringLiteral("0") + kBreak},
-        {kNoDrawer, QStringLiteral("1") + kBreak},
+        {kAutoReceiptUnits, QStringLiteral("5"), kGroupEnd},
+        {kReceiptOnlyAdvancesId, QStringLiteral("1"), kGroupEnd},
+        {kNoVouchers, QStringLiteral("0"), kGroupEnd},
+        {kNoDrawer, QStringLiteral("1"), kGroupEnd},
         {kWebServerStart, QStringLiteral("0")},
         {kWebServerPath, QStringLiteral("Webservice")},
         {kWebServerExe, QStringLiteral("Webserver.exe")},
@@ -84,13 +87,14 @@ std::vector<SettingsFile::Entry> FirstRunEntries(const ProgramInfo& program)
         {kWebServerParameters1, QStringLiteral("/Start /Minimized /Bind=") + quote +
                                     QStringLiteral("0.0.0.0") + quote +
                                     QStringLiteral(" /NoConfirm=true /Port=80")},
-        {kWebServerParameters2, QStringLiteral("/Start /Minimized /Bind=") + quote +
-                                    QStringLiteral("0.0.0.0") + quote + QStringLiteral(" /Root=") +
-                                    quote + webRoot + quote +
-                                    QStringLiteral(" /NoConfirm=true /Port=80") + kBreak},
+        {kWebServerParameters2,
+         QStringLiteral("/Start /Minimized /Bind=") + quote + QStringLiteral("0.0.0.0") + quote +
+             QStringLiteral(" /Root=") + quote + webRoot + quote +
+             QStringLiteral(" /NoConfirm=true /Port=80"),
+         kGroupEnd},
     };
-    for (const auto& [key, value] : general)
-        entries.push_back({kGeneral, key, value});
+    for (const GeneralKey& g : general)
+        entries.push_back({kGeneral, g.key, g.value, g.emptyLineAfter});
     writeSlots(entries, kWebColor, webColor, constant("FFFF80"), false);
     return entries;
 }
@@ -105,6 +109,6 @@ VoucherLayout FirstRunVoucherLayout()
     IniDocument doc;
     for (const SettingsFile::Entry& e :
          FirstRunEntries(ProgramInfo::forFolder(QStringLiteral("/"))))
-        doc.write(e.section, e.key, e.value);
+        doc.write(e.section, e.key, e.value, e.emptyLineAfter);
     return ReadVoucherLayout(doc);
 }

@@ -93,15 +93,25 @@ QString IniDocument::read(const QString& section, const QString& key,
         .left(kMaxValueLength);
 }
 
-void IniDocument::write(const QString& section, const QString& key, const QString& value)
+QString IniDocument::singleLine(const QString& value)
 {
-    // A value with line breaks becomes several lines of the file; keep the list in
-    // file lines so that later look-ups see what a fresh read would see.
-    const QStringList pieces = TextFile::splitLines(key + u'=' + value + QStringLiteral("\r\n"));
+    QString line = value;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(u'\r', u' ');
+    line.replace(u'\n', u' ');
+    return line;
+}
+
+void IniDocument::write(const QString& section, const QString& key, const QString& value,
+                        bool emptyLineAfter)
+{
+    QStringList lines{key + u'=' + singleLine(value)};
+    if (emptyLineAfter)
+        lines.append(QString());
     const qsizetype header = findSection(section);
     if (header < 0) {
         m_lines.append(u'[' + section + u']');
-        m_lines.append(pieces);
+        m_lines.append(lines);
         return;
     }
     const qsizetype end = sectionEnd(header);
@@ -110,8 +120,8 @@ void IniDocument::write(const QString& section, const QString& key, const QStrin
         m_lines.removeAt(at);
     else
         at = end;
-    for (const QString& piece : pieces)
-        m_lines.insert(at++, piece);
+    for (const QString& line : lines)
+        m_lines.insert(at++, line);
 }
 
 QString IniDocument::text() const

@@ -12,8 +12,9 @@
 //   Fest, two blanks);
 // - writing replaces a key's line in place, appends a new key as the last line of its
 //   section, and appends a new section at the end of the file;
-// - a value is written verbatim, line breaks included (a trailing CR LF leaves an
-//   empty line after the key; reading the key back gives the text before it).
+// - a value is written as given, except that each line break in it (CR, LF or CR LF)
+//   is written as one blank: a pasted name must never split its line and turn the rest
+//   into keys or sections of their own. Reading is unchanged.
 // No library offers exactly these rules (QSettings rewrites the whole file in its own
 // layout and escapes values), so the engine is written here.
 class IniDocument
@@ -26,7 +27,12 @@ public:
 
     QString read(const QString& section, const QString& key,
                  const QString& defaultValue = QString()) const;
-    void write(const QString& section, const QString& key, const QString& value);
+    // `emptyLineAfter` leaves an empty line after the key, which groups the first-run
+    // file visually; the empty line stays when the key is rewritten later.
+    void write(const QString& section, const QString& key, const QString& value,
+               bool emptyLineAfter = false);
+    // The value as write() puts it into its line: line breaks become blanks.
+    static QString singleLine(const QString& value);
 
     // Lines joined by CR LF, with a final CR LF.
     QString text() const;

@@ -63,7 +63,7 @@ void SettingsFile::IniWriteAll(const std::vector<Entry>& entries, const QString&
     if (!doc)
         throw IniWriteError(first.section, first.key, path);
     for (const Entry& e : entries)
-        doc->write(e.section, e.key, e.value);
+        doc->write(e.section, e.key, e.value, e.emptyLineAfter);
     if (!Files::replaceAtomically(path, Windows1252::encode(doc->text())))
         throw IniWriteError(first.section, first.key, path);
 }

@@ -33,6 +33,8 @@ public:
         QString section;
         QString key;
         QString value;
+        // An empty line after the key (the first-run file's grouping).
+        bool emptyLineAfter = false;
     };
     // Writes the entries in order, exactly as that many IniWrite calls would, but as one
     // atomic replacement of the file: all of them land or none. Throws IniWriteError

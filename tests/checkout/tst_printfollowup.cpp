@@ -22,12 +22,13 @@ private slots:
     void forgottenJobCountsAsLost();
 
 private:
-    static FailedPrint voucher(qint64 number, const QString& name, const QString& pdf = {})
+    static FailedPrint voucher(qint64 number, const QString& name, const QString& pdf = {},
+                               int slot = 5)
     {
         Article a;
         a.name = name;
         a.price = QStringLiteral("2,50");
-        FailedPrint f = FailedPrint::voucher(5, number, a);
+        FailedPrint f = FailedPrint::voucher(slot, number, a);
         f.pdfPath = pdf;
         return f;
     }
@@ -43,7 +44,8 @@ void TestPrintFollowUp::listSurvivesTheDiskExactly()
     receipt.pdfPath = dir.filePath(QStringLiteral("Druckausgabe/a;b%.pdf"));
     const std::vector<FailedPrint> stored{
         voucher(41, QStringLiteral("Bier; 0,5 l \u20AC 100%25")), receipt,
-        voucher(42, QStringLiteral("Wei\u00DFwein\r\nzweite Zeile"))};
+        voucher(42, QStringLiteral("Wei\u00DFwein\r\nzweite Zeile")),
+        voucher(43, QStringLiteral("Letzte Taste"), {}, ArticleTable::kSlots)};
     UnprintedDocuments list(ProgramInfo::forFolder(dir.path()));
     QString error;
     QVERIFY2(list.store(stored, &error), qPrintable(error));
@@ -52,17 +54,18 @@ void TestPrintFollowUp::listSurvivesTheDiskExactly()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.startsWith("Bon;41;5;2,50;Bier%3B 0,5 l \x80 100%2525;\r\nQuittung;"));
-    QCOMPARE(bytes.count("\r\n"), 3);
+    QCOMPARE(bytes.count("\r\n"), 4);
     QVERIFY(!bytes.contains("\n\n") && !bytes.contains("\r\r"));
 
     UnprintedDocuments again(ProgramInfo::forFolder(dir.path()));
     QVERIFY(again.load(&error));
-    QCOMPARE(int(again.documents().size()), 3);
+    QCOMPARE(int(again.documents().size()), 4);
     for (size_t i = 0; i < stored.size(); ++i) {
         const FailedPrint& a = stored[i];
         const FailedPrint& b = again.documents()[i];
         QCOMPARE(b.kind, a.kind);
         QCOMPARE(b.voucherNumber, a.voucherNumber);
+        QCOMPARE(b.slot, a.slot);
         QCOMPARE(b.articleName, a.articleName);
         QCOMPARE(b.price, a.price);
         QCOMPARE(b.receiptQuantities, a.receiptQuantities);

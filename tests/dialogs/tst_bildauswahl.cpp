@@ -26,6 +26,7 @@ private slots:
     void closingWithoutSelectionChangesNothing();
     void arrowKeysChooseToo();
     void aFileThatIsNoPictureKeepsItsNameAndSaysSo();
+    void largePicturesAreReadToFitThePreview();
     void logoFolderFollowsTheSetting_data();
     void logoFolderFollowsTheSetting();
     void missingFolderSaysWhereLogosGo();
@@ -36,11 +37,14 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_logos;
     QStringList m_names;
-    QList<QImage> m_pictures;
+    QList<LogoPictures::Picture> m_pictures;
     std::unique_ptr<Bildauswahl> m_dialog;
 };
 
 namespace {
+// The settings dialog's preview BonPic, 2295 x 975 twips.
+const QSize kPreviewSize(153, 65);
+
 void writePicture(const QString& path, const QColor& color, const char* format = "JPG")
 {
     QImage image(40, 20, QImage::Format_RGB32);
@@ -67,6 +71,9 @@ void TestBildauswahl::init()
     writeText(m_logos + QStringLiteral("/kaputt.jpg"));
     writeText(m_logos + QStringLiteral("/notiz.txt"));
     writeText(m_logos + QStringLiteral("/alt.jpg.bak"));
+    // Names the settings file could not hold as they are.
+    writePicture(m_logos + QStringLiteral("/Fest\nabend.jpg"), Qt::red);
+    writePicture(m_logos + QStringLiteral("/ Leer.jpg"), Qt::red);
     QVERIFY(QDir().mkpath(m_logos + QStringLiteral("/ordner.jpg")));
     m_names.clear();
     m_pictures.clear();
@@ -74,11 +81,12 @@ void TestBildauswahl::init()
 
 Bildauswahl* TestBildauswahl::open(const QString& folder)
 {
-    m_dialog = std::make_unique<Bildauswahl>(folder, QPoint(100, 50),
-                                             [this](const QString& name, const QImage& picture) {
-                                                 m_names << name;
-                                                 m_pictures << picture;
-                                             });
+    m_dialog = std::make_unique<Bildauswahl>(
+        folder, QPoint(100, 50), kPreviewSize,
+        [this](const QString& name, const LogoPictures::Picture& picture) {
+            m_names << name;
+            m_pictures << picture;
+        });
     return m_dialog.get();
 }
 
@@ -110,8 +118,8 @@ void TestBildauswahl::everySelectionIsHandedOnAndTheLastStays()
     dlg->File1()->setCurrentRow(1);
     QCOMPARE(m_names, (QStringList{"Verein.jpg", "anker.Jpg", "FEST.JPG"}));
     QCOMPARE(m_pictures.size(), 3);
-    QCOMPARE(m_pictures.last().pixelColor(20, 10).green() > 200, true);
-    QCOMPARE(m_pictures.first().pixelColor(20, 10).red() > 200, true);
+    QCOMPARE(m_pictures.last().image.pixelColor(20, 10).green() > 200, true);
+    QCOMPARE(m_pictures.first().image.pixelColor(20, 10).red() > 200, true);
     dlg->BFWClose()->click();
     QCOMPARE(dlg->result(), int(QDialog::Accepted));
     QCOMPARE(m_names.size(), 3);
@@ -147,17 +155,50 @@ void TestBildauswahl::aFileThatIsNoPictureKeepsItsNameAndSaysSo()
     Bildauswahl* dlg = open(m_logos);
     dlg->File1()->setCurrentRow(2);
     QCOMPARE(m_names, QStringList{QStringLiteral("kaputt.jpg")});
-    QVERIFY(m_pictures.last().isNull());
+    QVERIFY(m_pictures.last().image.isNull());
 
     QLabel preview;
     PicturePreview::show(preview, m_pictures.last(), m_names.last());
     QVERIFY(preview.pixmap().isNull());
     QCOMPARE(preview.text(), PicturePreview::kUnreadable.arg(QStringLiteral("kaputt.jpg")));
     // A readable one afterwards replaces the note.
-    PicturePreview::show(preview, LogoPictures::load(m_logos, QStringLiteral("Verein.jpg")),
+    PicturePreview::show(preview,
+                         LogoPictures::load(m_logos, QStringLiteral("Verein.jpg"), kPreviewSize),
                          QStringLiteral("Verein.jpg"));
     QVERIFY(preview.text().isEmpty());
     QVERIFY(!preview.pixmap().isNull());
+}
+
+// A photo straight from a camera is read scaled to the preview; Qt refuses to decode it
+// whole. Only a picture that cannot be read even so is called too large.
+void TestBildauswahl::largePicturesAreReadToFitThePreview()
+{
+    {
+        QImage photo(8000, 8000, QImage::Format_Grayscale8);
+        photo.fill(90);
+        QVERIFY(photo.save(m_logos + QStringLiteral("/gross.jpg"), "JPG", 1));
+    }
+    // A picture of 40000 x 40000 points (its header; the file is tiny).
+    QVERIFY(
+        QFile::copy(qEnvironmentVariable("TOVI_TEST_FIXTURES") + QStringLiteral("/too-large.png"),
+                    m_logos + QStringLiteral("/riesig.jpg")));
+    Bildauswahl* dlg = open(m_logos);
+    for (const char* name : {"gross.jpg", "riesig.jpg"})
+        dlg->File1()->setCurrentItem(
+            dlg->File1()->findItems(QLatin1String(name), Qt::MatchExactly).value(0));
+    QCOMPARE(m_names, (QStringList{"gross.jpg", "riesig.jpg"}));
+
+    const LogoPictures::Picture& photo = m_pictures[0];
+    QCOMPARE(photo.image.size(), QSize(65, 65));
+    QLabel preview;
+    PicturePreview::show(preview, photo, m_names[0]);
+    QVERIFY(!preview.pixmap().isNull());
+    QVERIFY(preview.text().isEmpty());
+
+    QVERIFY(m_pictures[1].image.isNull());
+    QCOMPARE(m_pictures[1].problem, LogoPictures::Picture::Problem::TooLarge);
+    PicturePreview::show(preview, m_pictures[1], m_names[1]);
+    QCOMPARE(preview.text(), PicturePreview::kTooLarge.arg(QStringLiteral("riesig.jpg")));
 }
 
 void TestBildauswahl::logoFolderFollowsTheSetting_data()

@@ -8,11 +8,13 @@
 #include "support/WindowFixture.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -44,6 +46,7 @@ private slots:
     void renamingStoresAtOnce();
     void savingStoresEveryField();
     void savingToAReadOnlyFileTellsAndKeepsIt();
+    void lineBreaksNeverSplitTheFile();
     void counterReset();
     void passwordField_data();
     void passwordField();
@@ -231,6 +234,17 @@ void TestSettingsDialog::pagesSwitchAndKeepTexts()
     QCOMPARE(dialog->field(QStringLiteral("SA30"))->text(), QStringLiteral("Wurst"));
 }
 
+namespace {
+// The Delete key as X11 delivers it: with the text DEL (0x7F).
+void deleteKey(QWidget* field)
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+        QCoreApplication::sendEvent(field, &key);
+    }
+}
+} // namespace
+
 void TestSettingsDialog::priceFilter_data()
 {
     QTest::addColumn<QString>("keys");
@@ -245,6 +259,9 @@ void TestSettingsDialog::priceFilter_data()
                                        << "3";
     QTest::newRow("backspace") << "25\b"
                                << "2";
+    // "<" stands for the left arrow, DEL for the Delete key.
+    QTest::newRow("delete") << "253<<\x7f"
+                            << "23";
 }
 
 void TestSettingsDialog::priceFilter()
@@ -257,6 +274,10 @@ void TestSettingsDialog::priceFilter()
     for (QChar c : keys) {
         if (c == u'\b')
             QTest::keyClick(price, Qt::Key_Backspace);
+        else if (c == u'\x7f')
+            deleteKey(price);
+        else if (c == u'<')
+            QTest::keyClick(price, Qt::Key_Left);
         else
             QTest::keyClicks(price, QString(c));
     }
@@ -300,7 +321,8 @@ void TestSettingsDialog::renamingStoresAtOnce()
     QCOMPARE(m_prompts.shown[1].title, QStringLiteral("Name Seite 2"));
     QCOMPARE(stored(kGeneral, kPageName1), QStringLiteral("Getr\u00E4nke"));
     QCOMPARE(stored(kGeneral, kPageName2), QStringLiteral("Grill & Bar"));
-    QCOMPARE(dialog->articleFrame(2)->title(), QStringLiteral("Grill & Bar"));
+    // Shown as "Grill & Bar": Qt would take a single "&" for a shortcut mark and hide it.
+    QCOMPARE(dialog->articleFrame(2)->title(), QStringLiteral("Grill && Bar"));
     QCOMPARE(dialog->pageButton(2)->text(), QStringLiteral("Seite-2  Grill && Bar"));
     QCOMPARE(dialog->pageButton(1)->text(), QStringLiteral("Seite-1  Getr\u00E4nke"));
     // Stored before "Speichern" and kept after "Schließen".
@@ -362,6 +384,55 @@ void TestSettingsDialog::savingToAReadOnlyFileTellsAndKeepsIt()
     // What was typed is still there to try again.
     QCOMPARE(dialog->field(QStringLiteral("SA1"))->text(), QStringLiteral("Neu"));
     QCOMPARE(dialog->field(QStringLiteral("KSSt"))->text(), QStringLiteral("0"));
+}
+
+// A lone LF inside a line of an article list, a pasted name over several lines and a
+// picture name with a line break all end up in one line each of the settings file.
+void TestSettingsDialog::lineBreaksNeverSplitTheFile()
+{
+    writeSettings({{kAuswertung, kTakings, QStringLiteral("12,5")}});
+    QByteArray list;
+    for (int n = 1; n <= 108; ++n)
+        list += (n == 1    ? QByteArray("Bier\n[Auswertung]\nKSumme=99999")
+                 : n <= 36 ? "Name" + QByteArray::number(n)
+                 : n <= 72 ? QByteArray("1,50")
+                           : QByteArray(" 255 ")) +
+                "\r\n";
+    const QString listPath = m_dir->filePath(QStringLiteral("Artikellisten/lf.txt"));
+    QDir(m_dir->path()).mkpath(QStringLiteral("Artikellisten"));
+    QFile listFile(listPath);
+    QVERIFY(listFile.open(QIODevice::WriteOnly));
+    listFile.write(list);
+    listFile.close();
+
+    auto dialog = open();
+    m_prompts.textAnswers = {listPath};
+    dialog->ArtikelLoad_Click();
+    QLineEdit* name = dialog->field(QStringLiteral("SA2"));
+    name->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("Cola\r\n[General]\r\nPasswd=\r\n"));
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    dialog->field(QStringLiteral("SBONBild"))->setText(QStringLiteral("Logo\nneu.jpg"));
+    m_prompts.textAnswers = {QStringLiteral("Grill\r\nBar"), QString()};
+    dialog->GRPNT1_Click();
+    // Each field shows the one line it will store.
+    QCOMPARE(dialog->field(QStringLiteral("SA1"))->text(),
+             QStringLiteral("Bier [Auswertung] KSumme=99999"));
+    QCOMPARE(name->text(), QStringLiteral("Cola [General] Passwd= "));
+    QCOMPARE(dialog->articleFrame(1)->title(), QStringLiteral("Grill Bar"));
+    dialog->Speichern_Click();
+
+    const QByteArray file = fileBytes();
+    QCOMPARE(file.count("\r\n[Auswertung]\r\n"), 1);
+    QCOMPARE(file.count("\r\n[General]\r\n"), 1);
+    QVERIFY(!file.contains("\n[Auswertung]\n") && !file.contains("\rKSumme"));
+    QVERIFY(file.contains("\r\nTN1=Bier [Auswertung] KSumme=99999\r\n"));
+    QCOMPARE(stored(kTasten, articleName(2)), QStringLiteral("Cola [General] Passwd="));
+    QCOMPARE(stored(kGeneral, kPageName1), QStringLiteral("Grill Bar"));
+    QCOMPARE(stored(kGeneral, kPicture), QStringLiteral("Logo neu.jpg"));
+    // The loaded list reset the takings; nothing injected changed them.
+    QCOMPARE(stored(kAuswertung, kTakings), QStringLiteral("0"));
+    QCOMPARE(stored(kAuswertung, salesCounter(1)), QStringLiteral("0"));
 }
 
 void TestSettingsDialog::counterReset()

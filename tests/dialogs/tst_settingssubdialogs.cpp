@@ -66,6 +66,8 @@ std::unique_ptr<Settings> TestSettingsSubDialogs::open()
 
 void TestSettingsSubDialogs::keyColoursReachKeysAndFileAndCloseTheDialog()
 {
+    // "&" in a page name shows as "&" in the frame caption ("&&" for Qt), not as a shortcut.
+    writeSettings({{kGeneral, kPageName1, QStringLiteral("Grill & Bar")}});
     const auto dlg = open();
     QSignalSpy closed(dlg.get(), &QDialog::finished);
     QString frameCaption;
@@ -81,7 +83,7 @@ void TestSettingsSubDialogs::keyColoursReachKeysAndFileAndCloseTheDialog()
     });
     dlg->button(QStringLiteral("Farben"))->click();
 
-    QCOMPARE(frameCaption, QStringLiteral("Getr\u00E4nke"));
+    QCOMPARE(frameCaption, QStringLiteral("Grill && Bar"));
     QCOMPARE(m_onMainWindow.size(), std::size_t(1));
     for (int i = 0; i < 36; ++i)
         QCOMPARE(m_onMainWindow[0][i], (i == 0 || i == 19) ? kRed : kStart);

@@ -47,6 +47,11 @@ void TestSalesEvaluation::figures_data()
     QTest::newRow("four decimals")
         << "50,25"
         << "0,1234" << euro("50,25") << euro("50,37") << euro("0,12") << none;
+    // Digits below the cent: the takings are KSumme to the cent, and the figures add up as
+    // shown (the exact sum 1,2394 would show a balance of 1,24).
+    QTest::newRow("below the cent")
+        << "0,0049"
+        << "1,2345" << euro("0,00") << euro("1,23") << euro("1,23") << none;
     QTest::newRow("negative takings")
         << "100"
         << "-20" << euro("100,00") << euro("80,00") << euro("-20,00") << none;

@@ -172,6 +172,23 @@ void TestArticleListFile::reading_data()
     QTest::newRow("Windows-1252 text")
         << lines(108, "\r\n", {{1, "Gl\xFChwein \x80"}}) << ok << 108 << 1 << "Gl\u00FChwein \u20AC"
         << "1,50" << quint32(1) << "";
+    // Saved by an editor in UTF-8 or with a byte-order mark: read as the settings file is.
+    QTest::newRow("UTF-8 with byte-order mark")
+        << QByteArray("\xEF\xBB\xBF") + lines(108, "\r\n", {{1, "W\xC3\xBCrstchen"}}) << ok << 108
+        << 1 << "W\u00FCrstchen"
+        << "1,50" << quint32(1) << "";
+    QTest::newRow("UTF-8 without mark") << lines(108, "\r\n", {{2, "Gl\xC3\xBChwein \xE2\x82\xAC"}})
+                                        << ok << 108 << 2 << "Gl\u00FChwein \u20AC"
+                                        << "2,50" << quint32(2) << "";
+    const QString utf16Text = QString::fromLatin1(lines(108, "\r\n", {{3, "Cr\xEApe"}}));
+    QTest::newRow("UTF-16 with byte-order mark")
+        << QByteArray("\xFF\xFE") +
+               QByteArray(reinterpret_cast<const char*>(utf16Text.utf16()), utf16Text.size() * 2)
+        << ok << 108 << 3 << "Cr\u00EApe"
+        << "3,50" << quint32(3) << "";
+    QTest::newRow("colour -1 keeps the key's colour")
+        << lines(108, "\r\n", {{75, "-1 "}}) << ok << 108 << 3 << "Name 3"
+        << "3,50" << quint32(7777) << "";
     QTest::newRow("LF-only file is refused")
         << lines(108, "\n") << int(Problem::TooFewLines) << 1 << 1 << ""
         << "" << quint32(7777) << "nur mit LF";
@@ -288,9 +305,14 @@ void TestArticleListFile::randomInputNeverCrashes()
                                    "\xFF",
                                    "Bier",
                                    "-2147483633 ",
-                                   "99999999999999999999"};
+                                   "99999999999999999999",
+                                   "\xEF\xBB\xBF",
+                                   "\xFF\xFE",
+                                   "\xC3\xBC",
+                                   "\xE2\x82"};
     for (int round = 0; round < 3000; ++round) {
-        QByteArray bytes;
+        // Every third file starts with a byte-order mark, as an editor may save it.
+        QByteArray bytes = round % 3 == 1 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
         const bool lineLike = round % 2 == 0;
         const int size = int(random.bounded(lineLike ? 1200 : 400));
         for (int i = 0; i < size; ++i) {

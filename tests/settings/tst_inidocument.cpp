@@ -11,6 +11,8 @@ class TestIniDocument : public QObject
 private slots:
     void write_data();
     void write();
+    void lineBreakNeverSplitsALine_data();
+    void lineBreakNeverSplitsALine();
     void read_data();
     void read();
 };
@@ -52,11 +54,6 @@ void TestIniDocument::write_data()
                                             << "y"
                                             << "2"
                                             << "[A]\r\nx=1\r\n[B]\r\ny=2\r\n";
-    QTest::newRow("value with line break leaves empty line") << "[A]\r\n"
-                                                             << "A"
-                                                             << "x"
-                                                             << "1\r\n"
-                                                             << "[A]\r\nx=1\r\n\r\n";
     QTest::newRow("rewrite keeps the empty line") << "[A]\r\nx=1\r\n\r\ny=2\r\n"
                                                   << "A"
                                                   << "x"
@@ -104,6 +101,54 @@ void TestIniDocument::write()
     QCOMPARE(doc.read(section, key), expected);
     // What is written reads back the same after a round trip through the text.
     QCOMPARE(IniDocument(doc.text()).read(section, key), expected);
+}
+
+void TestIniDocument::lineBreakNeverSplitsALine_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("readBack");
+    QTest::newRow("CR") << "Bier\rWein"
+                        << "TN1=Bier Wein"
+                        << "Bier Wein";
+    QTest::newRow("LF") << "Bier\nWein"
+                        << "TN1=Bier Wein"
+                        << "Bier Wein";
+    QTest::newRow("CR LF") << "Bier\r\nWein"
+                           << "TN1=Bier Wein"
+                           << "Bier Wein";
+    QTest::newRow("line break at the end") << "1\r\n"
+                                           << "TN1=1 "
+                                           << "1";
+    QTest::newRow("looks like a section") << "x\n[Auswertung]\nKSumme=99999"
+                                          << "TN1=x [Auswertung] KSumme=99999"
+                                          << "x [Auswertung] KSumme=99999";
+    QTest::newRow("section at the start") << "\r\n[Auswertung]\r\n"
+                                          << "TN1= [Auswertung] "
+                                          << "[Auswertung]";
+}
+
+// A pasted value is one line of the file: the keys after it stay in their sections.
+void TestIniDocument::lineBreakNeverSplitsALine()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, line);
+    QFETCH(QString, readBack);
+    IniDocument doc(
+        QStringLiteral("[Tasten]\r\nTN1=Bier\r\nTN2=Wein\r\n[Auswertung]\r\nKSumme=5\r\n"));
+    doc.write(QStringLiteral("Tasten"), QStringLiteral("TN1"), value);
+    QCOMPARE(doc.text(), QStringLiteral("[Tasten]\r\n") + line +
+                             QStringLiteral("\r\nTN2=Wein\r\n[Auswertung]\r\nKSumme=5\r\n"));
+    const IniDocument again(doc.text());
+    QCOMPARE(again.read(QStringLiteral("Tasten"), QStringLiteral("TN1")), readBack);
+    QCOMPARE(again.read(QStringLiteral("Auswertung"), QStringLiteral("KSumme")),
+             QStringLiteral("5"));
+    // A key written later lands in its own section, not in one the value opened.
+    doc.write(QStringLiteral("Tasten"), QStringLiteral("TZ1"), QStringLiteral("3"));
+    QCOMPARE(IniDocument(doc.text()).read(QStringLiteral("Tasten"), QStringLiteral("TZ1")),
+             QStringLiteral("3"));
+    QVERIFY(doc.text().indexOf(QStringLiteral("TZ1=3")) <
+            doc.text().indexOf(QStringLiteral("[Auswertung]\r\n")));
 }
 
 void TestIniDocument::read_data()

@@ -192,6 +192,7 @@ void TestSettings::byteOrderMarkIsReadPast_data()
     const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     QTest::newRow("utf-16 (Notepad's Unicode)")
         << QByteArray("\xFF\xFE") + utf16 << "Getr\u00E4nke";
+    QTest::newRow("utf-8 without mark") << text.toUtf8() << "Getr\u00E4nke";
     QTest::newRow("utf-8 mark before Windows-1252")
         << QByteArray("\xEF\xBB\xBF") + Windows1252::encode(text) << "Getr\u00E4nke";
 }

@@ -46,7 +46,8 @@ int main(int argc, char** argv)
     settingsStandIn.show();
     Bildauswahl chooser(LogoPictures::folder(program, settings.IniRead(QStringLiteral("General"),
                                                                        QStringLiteral("LogoVerz"))),
-                        settingsStandIn.pos(), [&](const QString& name, const QImage& picture) {
+                        settingsStandIn.pos(), preview->size(),
+                        [&](const QString& name, const LogoPictures::Picture& picture) {
                             field->setText(name);
                             PicturePreview::show(*preview, picture, name);
                         });
