@@ -47,6 +47,9 @@ server=$!
 
 # nginx as a web server of a festival would run it: two workers, no access log.
 curl -s "http://127.0.0.1:$port/" > "$folder/nginx/www/index.html"
+# nginx's workers run as another user (www-data).
+chmod -R a+rX "$folder/nginx/www"
+chmod a+x "$folder" "$folder/nginx"
 cat > "$folder/nginx/nginx.conf" <<CONF
 worker_processes 2;
 worker_rlimit_nofile 65536;

@@ -16,7 +16,7 @@ class OrderDesk;
 class OrderWebServer
 {
 public:
-    static constexpr int kListenBacklog = 1024;
+    static constexpr int kListenBacklog = 4096; // the kernel caps it at net.core.somaxconn
     static constexpr int kOrderThreads = 4;
 
     OrderWebServer(OrderDesk& desk, const QString& root, HttpLimits limits = HttpLimits());
