@@ -16,9 +16,9 @@ exe=${1:-$here/../../build-bench/Webservice/Webserver.exe}
 seconds=${2:-10}
 port=${PORT:-18181}
 nginx_port=$((port + 1))
-command -v wrk >/dev/null || { echo "wrk is missing: apt-get install wrk"; exit 1; }
+command -v wrk >/dev/null || { echo "wrk is missing: scripts/install-deps.sh --bench"; exit 1; }
 nginx=$(command -v nginx || echo /usr/sbin/nginx)
-[ -x "$nginx" ] || { echo "nginx is missing: apt-get install nginx-light"; exit 1; }
+[ -x "$nginx" ] || { echo "nginx is missing: scripts/install-deps.sh --bench"; exit 1; }
 # wrk needs a file per connection.
 ulimit -n "$(ulimit -Hn)"
 
