@@ -6,7 +6,7 @@
 
 namespace {
 constexpr int kTimeDigits = 12;
-constexpr int kRandomBytes = 8;
+constexpr int kSerialDigits = 16;
 constexpr int kSignatureBytes = 16;
 } // namespace
 
@@ -16,6 +16,9 @@ PageTokens::PageTokens()
     if (sodium_init() < 0)
         throw std::runtime_error("libsodium cannot be started");
     crypto_auth_keygen(m_key.data());
+    std::uint64_t start = 0;
+    randombytes_buf(&start, sizeof start);
+    m_serial = start;
 }
 
 QByteArray PageTokens::signature(QByteArrayView issuedAndRandom,
@@ -30,11 +33,9 @@ QByteArray PageTokens::signature(QByteArrayView issuedAndRandom,
 
 QString PageTokens::issue(const QString& menuFingerprint, std::int64_t nowMs) const
 {
-    unsigned char random[kRandomBytes];
-    randombytes_buf(random, sizeof random);
     const QByteArray head =
         QByteArray::number(qint64(nowMs), 16).rightJustified(kTimeDigits, '0').right(kTimeDigits) +
-        QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex();
+        QByteArray::number(qulonglong(m_serial++), 16).rightJustified(kSerialDigits, '0');
     return QString::fromLatin1(head + signature(head, menuFingerprint).toHex());
 }
 
@@ -47,7 +48,7 @@ PageTokens::Verdict PageTokens::check(const QString& token, const QString& menuF
     for (const char c : bytes)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
             return Verdict::Invalid;
-    const QByteArrayView head = QByteArrayView(bytes).first(kTimeDigits + 2 * kRandomBytes);
+    const QByteArrayView head = QByteArrayView(bytes).first(kTimeDigits + kSerialDigits);
     const QByteArray given = QByteArray::fromHex(bytes.mid(head.size()));
     const QByteArray expected = signature(head, menuFingerprint);
     if (given.size() != kSignatureBytes ||

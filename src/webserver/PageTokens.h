@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 // The token each showing of the ordering page carries. The server signs it with a key it
@@ -9,7 +10,9 @@
 // showed: an order is taken only with a token this server handed out (a form on another
 // website cannot read one), for the menu it was made for, and not long ago. A restart makes
 // the pages still open invalid; their guests get the page back with what they chose.
-//   token = 12 hex digits issue time (ms) + 16 hex digits random + 32 hex digits signature
+//   token = 12 hex digits issue time (ms) + 16 hex digits serial + 32 hex digits signature
+// The serial (from a random start) makes each token unique, which the double-send
+// protection needs; the signature, not the serial, is what cannot be guessed.
 class PageTokens
 {
 public:
@@ -32,4 +35,5 @@ private:
     QByteArray signature(QByteArrayView issuedAndRandom, const QString& menuFingerprint) const;
 
     std::array<unsigned char, 32> m_key{};
+    mutable std::atomic<std::uint64_t> m_serial{0};
 };
