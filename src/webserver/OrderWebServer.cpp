@@ -79,8 +79,8 @@ struct OrderWebServer::Engine
     {
         for (auto& loop : loops)
             loop = std::make_unique<asio::io_context>(1);
-        acceptor.emplace(*loops.front());
-        retry.emplace(*loops.front());
+        acceptor.emplace(acceptLoop);
+        retry.emplace(acceptLoop);
         // Files beyond the connections: order files, the settings file, static files.
         maxConnections = std::max(16, fileLimit() - 64);
         setup.limits = limits;
@@ -99,6 +99,9 @@ struct OrderWebServer::Engine
     OrderDesk& desk;
     StaticFiles staticFiles;
     std::vector<std::unique_ptr<asio::io_context>> loops;
+    // Accepting on a loop of its own: when thousands connect at once, none waits in the
+    // kernel's queue behind the requests of a busy loop.
+    asio::io_context acceptLoop{1};
     asio::thread_pool orderThreads;
     std::optional<tcp::acceptor> acceptor;
     std::optional<asio::steady_timer> retry;
@@ -264,6 +267,7 @@ OrderWebServer::OrderWebServer(OrderDesk& desk, const QString& root, HttpLimits 
 
 OrderWebServer::~OrderWebServer()
 {
+    m_engine->acceptLoop.stop();
     for (auto& loop : m_engine->loops)
         loop->stop();
     m_engine->orderThreads.join();
@@ -303,14 +307,13 @@ void OrderWebServer::run()
 {
     m_engine->accept();
     std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < m_engine->loops.size(); ++i) {
-        asio::io_context& loop = *m_engine->loops[i];
-        threads.emplace_back([&loop] {
+    for (auto& loop : m_engine->loops) {
+        threads.emplace_back([&loop = *loop] {
             const auto work = asio::make_work_guard(loop);
             loop.run();
         });
     }
-    m_engine->loops.front()->run();
+    m_engine->acceptLoop.run();
     for (std::thread& thread : threads)
         thread.join();
 }
