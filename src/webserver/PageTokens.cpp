@@ -21,10 +21,10 @@ PageTokens::PageTokens()
     m_serial = start;
 }
 
-QByteArray PageTokens::signature(QByteArrayView issuedAndRandom,
+QByteArray PageTokens::signature(QByteArrayView issuedAndSerial,
                                  const QString& menuFingerprint) const
 {
-    const QByteArray message = issuedAndRandom.toByteArray() + '|' + menuFingerprint.toUtf8();
+    const QByteArray message = issuedAndSerial.toByteArray() + '|' + menuFingerprint.toUtf8();
     unsigned char mac[crypto_auth_BYTES];
     crypto_auth(mac, reinterpret_cast<const unsigned char*>(message.constData()),
                 std::size_t(message.size()), m_key.data());

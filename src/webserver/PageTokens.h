@@ -32,7 +32,7 @@ public:
     Verdict check(const QString& token, const QString& menuFingerprint, std::int64_t nowMs) const;
 
 private:
-    QByteArray signature(QByteArrayView issuedAndRandom, const QString& menuFingerprint) const;
+    QByteArray signature(QByteArrayView issuedAndSerial, const QString& menuFingerprint) const;
 
     std::array<unsigned char, 32> m_key{};
     mutable std::atomic<std::uint64_t> m_serial{0};
