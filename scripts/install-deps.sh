@@ -14,8 +14,13 @@ packages=(
   qt6-virtualkeyboard-plugin qml6-module-qtquick-virtualkeyboard qml6-module-qtquick
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qt-labs-folderlistmodel qt6-declarative-dev
-  libcpp-httplib-dev chromium chromium-driver wrk
+  # the web server program (Boost.Beast is header-only)
+  libboost-dev
+  # its browser test
+  chromium chromium-driver
 )
+# Only for bench/webserver (load beside nginx): ./scripts/install-deps.sh --bench
+[ "${1:-}" = --bench ] && packages+=(wrk nginx-light python3 curl)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,5 +1,6 @@
--- wrk script: every request sends one order of its own (own token, own table name), so
--- that every accepted order must turn up as exactly one order file.
+-- wrk script: orders as guests send them. Each connection first shows the ordering page
+-- (GET /), then sends one order with that page's token and a table name of its own, so
+-- every accepted order must turn up as exactly one order file.
 local threads = {}
 
 function setup(thread)
@@ -10,18 +11,25 @@ end
 function init(args)
    counter = 0
    accepted = 0
+   pages = {}
 end
 
 function request()
+   if #pages == 0 then
+      return wrk.format("GET", "/")
+   end
    counter = counter + 1
    local tag = "W" .. id .. "-" .. counter
-   local body = "k=" .. tag .. "&a1=2&a19=1&platz=" .. tag
+   local body = table.remove(pages) .. "&a1=2&a19=1&platz=" .. tag
    return wrk.format("POST", "/bestellen",
                      { ["Content-Type"] = "application/x-www-form-urlencoded" }, body)
 end
 
 function response(status, headers, body)
-   if status == 200 then
+   local token = body:match('name="k" value="(%x+)"')
+   if token then
+      table.insert(pages, "k=" .. token .. "&karte=" .. body:match('name="karte" value="(%x+)"'))
+   elseif status == 200 and body:find("Bestellung Nr.", 1, true) then
       accepted = accepted + 1
    end
 end

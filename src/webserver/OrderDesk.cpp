@@ -37,6 +37,11 @@ std::shared_ptr<const WebMenu> OrderDesk::menu()
     return m_menu;
 }
 
+QString OrderDesk::pageToken(const WebMenu& menu, std::int64_t nowMs) const
+{
+    return m_pageTokens.issue(menu.fingerprint(), nowMs);
+}
+
 OrderDesk::Result OrderDesk::place(QByteArrayView formBody, const QString& client,
                                    const QDateTime& now, std::int64_t nowMs)
 {
@@ -53,40 +58,52 @@ OrderDesk::Result OrderDesk::place(QByteArrayView formBody, const QString& clien
         return refused;
     }
     const OrderForm form = OrderForm::check(*fields, menu);
+    refused.place = form.place;
+    if (form.problem == OrderProblem::MenuChanged)
+        refused.chosen = form.lines;
     if (form.problem != OrderProblem::None) {
         refused.problem = form.problem;
-        refused.place = form.place;
         return refused;
     }
-    if (form.token.isEmpty())
-        return placeChecked(form, menu, client, now, nowMs);
+    const PageTokens::Verdict verdict = m_pageTokens.check(
+        form.token, form.menuFingerprint.isEmpty() ? menu.fingerprint() : form.menuFingerprint,
+        nowMs);
+    auto expired = [&refused, &form] {
+        refused.problem = OrderProblem::PageExpired;
+        refused.chosen = form.lines;
+        return refused;
+    };
+    if (verdict == PageTokens::Verdict::Invalid)
+        return expired();
 
     // The same page sent twice (a double tap, a reload of the confirmation) is one order:
-    // the second request gets the first one's answer.
+    // the second request gets the first one's answer, also once the page has expired.
     std::promise<Result> promise;
     std::optional<std::shared_future<Result>> earlier;
     {
-        const std::lock_guard lock(m_tokensMutex);
-        const auto known = m_tokens.constFind(form.token);
-        if (known != m_tokens.constEnd()) {
+        const std::lock_guard lock(m_answersMutex);
+        const auto known = m_answers.constFind(form.token);
+        if (known != m_answers.constEnd()) {
             earlier = *known;
-        } else {
-            m_tokens.insert(form.token, promise.get_future().share());
-            m_tokenOrder.push_back(form.token);
-            if (m_tokenOrder.size() > kRememberedTokens) {
-                m_tokens.remove(m_tokenOrder.front());
-                m_tokenOrder.pop_front();
+        } else if (verdict == PageTokens::Verdict::Valid) {
+            m_answers.insert(form.token, promise.get_future().share());
+            m_answerOrder.push_back(form.token);
+            if (m_answerOrder.size() > kRememberedTokens) {
+                m_answers.remove(m_answerOrder.front());
+                m_answerOrder.pop_front();
             }
         }
     }
     if (earlier)
         return earlier->get();
+    if (verdict != PageTokens::Verdict::Valid)
+        return expired();
     const Result result = placeChecked(form, menu, client, now, nowMs);
     promise.set_value(result);
     if (result.kind != Result::Kind::Accepted) {
-        // Not taken: the guest may correct and send the same page again.
-        const std::lock_guard lock(m_tokensMutex);
-        m_tokens.remove(form.token);
+        // Not taken: the guest may send the same page again once the cause is gone.
+        const std::lock_guard lock(m_answersMutex);
+        m_answers.remove(form.token);
     }
     return result;
 }

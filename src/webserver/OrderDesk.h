@@ -4,6 +4,7 @@
 #include "webserver/OrderForm.h"
 #include "webserver/OrderNumbers.h"
 #include "webserver/OrderTicket.h"
+#include "webserver/PageTokens.h"
 #include "webserver/WebMenu.h"
 
 #include <QByteArrayView>
@@ -18,7 +19,8 @@
 
 // Takes guests' orders: reads the register's articles fresh from its settings file, checks
 // a sent form, and writes each accepted order as one whole file into the order folder,
-// where the register's inbox prints it. Safe to call from many request threads at once.
+// where the register's inbox prints it. An order needs the token of a page this desk
+// handed out (pageToken). Safe to call from many request threads at once.
 class OrderDesk
 {
 public:
@@ -42,8 +44,9 @@ public:
         };
         Kind kind = Kind::Refused;
         OrderProblem problem = OrderProblem::None;
-        OrderTicket ticket; // Accepted
-        QString place;      // what the guest typed, cleaned (to fill the form again)
+        OrderTicket ticket;      // Accepted
+        QString place;           // what the guest typed, cleaned (to fill the form again)
+        QList<OrderLine> chosen; // MenuChanged, PageExpired: what goes onto the new page
     };
 
     static constexpr int kRememberedTokens = 4096;
@@ -57,6 +60,9 @@ public:
     // only when it is another file (the register replaces it on every write) or its size
     // or time stamp changed.
     std::shared_ptr<const WebMenu> menu();
+
+    // The token for a page showing `menu`, issued at `nowMs` (the steady clock of place()).
+    QString pageToken(const WebMenu& menu, std::int64_t nowMs) const;
 
     // `client`: the sender's address (rate limit); `now`: the time printed on the order;
     // `nowMs`: a steady clock in milliseconds.
@@ -83,10 +89,12 @@ private:
 
     OrderNumbers m_numbers;
     ClientRateLimit m_rateLimit;
+    PageTokens m_pageTokens;
 
-    std::mutex m_tokensMutex;
-    QHash<QString, std::shared_future<Result>> m_tokens;
-    std::deque<QString> m_tokenOrder;
+    // Answers by page token, so that a page sent twice is one order.
+    std::mutex m_answersMutex;
+    QHash<QString, std::shared_future<Result>> m_answers;
+    std::deque<QString> m_answerOrder;
 
     std::mutex m_waitingMutex;
     int m_waiting = 0;

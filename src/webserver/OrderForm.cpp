@@ -55,9 +55,11 @@ QString OrderForm::cleanText(const QString& text)
     QString cleaned;
     cleaned.reserve(text.size());
     bool blank = false;
-    for (const QChar c : text) {
-        const auto category = c.category();
-        if (c.isSpace()) {
+    // By code point: a character outside the first plane is a pair of surrogates in UTF-16,
+    // which alone would read as unprintable. A lone surrogate comes out as U+FFFD.
+    for (const char32_t c : text.toUcs4()) {
+        const auto category = QChar::category(c);
+        if (QChar::isSpace(c)) {
             blank = !cleaned.isEmpty();
             continue;
         }
@@ -68,7 +70,7 @@ QString OrderForm::cleanText(const QString& text)
         if (blank)
             cleaned += u' ';
         blank = false;
-        cleaned += c;
+        cleaned += QStringView(QChar::fromUcs4(c));
     }
     return cleaned;
 }
@@ -76,6 +78,25 @@ QString OrderForm::cleanText(const QString& text)
 OrderForm OrderForm::check(const QList<FormDecoding::Field>& fields, const WebMenu& menu)
 {
     OrderForm form;
+    for (const FormDecoding::Field& field : fields)
+        if (field.name == kMenuField)
+            form.menuFingerprint = field.value;
+    // From an outdated page: keep what can go onto the new one, drop what cannot.
+    if (!form.menuFingerprint.isEmpty() && form.menuFingerprint != menu.fingerprint()) {
+        for (const FormDecoding::Field& field : fields) {
+            int quantity = 0;
+            OrderProblem ignored = OrderProblem::None;
+            if (field.name == kPlaceField && field.value.size() <= 4 * kMaxPlaceLength)
+                form.place = cleanText(field.value).left(kMaxPlaceLength);
+            else if (const int slot = slotOfField(field.name);
+                     slot && menu.find(slot) && readQuantity(field.value, quantity, ignored) &&
+                     quantity > 0)
+                form.lines.append({slot, quantity});
+        }
+        form.problem = OrderProblem::MenuChanged;
+        return form;
+    }
+
     QSet<QString> seen;
     bool placeGiven = false;
     int units = 0;
@@ -100,8 +121,7 @@ OrderForm OrderForm::check(const QList<FormDecoding::Field>& fields, const WebMe
                 return fail(OrderProblem::Malformed);
             form.token = field.value;
         } else if (field.name == kMenuField) {
-            if (field.value != menu.fingerprint())
-                return fail(OrderProblem::MenuChanged);
+            // Compared above.
         } else if (const int slot = slotOfField(field.name)) {
             int quantity = 0;
             OrderProblem problem = OrderProblem::None;

@@ -26,6 +26,7 @@ enum class OrderProblem {
     PlaceMissing,
     PlaceTooLong,
     MenuChanged, // the page was made from other articles than the register has now
+    PageExpired, // the page's token is not one this server handed out lately
 };
 
 struct OrderForm
@@ -42,13 +43,17 @@ struct OrderForm
     static inline const QString kMenuField = QStringLiteral("karte");
     static QString quantityField(int slot) { return u'a' + QString::number(slot); }
 
-    QList<OrderLine> lines; // slot order, quantities above 0
-    QString place;          // table number or name, cleaned
-    QString token;          // one per page shown; the same token again is the same order
+    QList<OrderLine> lines;  // slot order, quantities above 0
+    QString place;           // table number or name, cleaned
+    QString token;           // one per page shown; the same token again is the same order
+    QString menuFingerprint; // of the menu the page showed; empty when the form has none
     OrderProblem problem = OrderProblem::None;
 
+    // With MenuChanged, `lines` and `place` keep what the guest chose of the articles that
+    // are still on the menu, to fill the new page with it.
     static OrderForm check(const QList<FormDecoding::Field>& fields, const WebMenu& menu);
 
     // Control and format characters removed, runs of white space made one blank, trimmed.
+    // Characters beyond the printer's code page (emoji) stay: they print as "?".
     static QString cleanText(const QString& text);
 };

@@ -83,7 +83,7 @@ QString money(std::int64_t units)
     return escaped(OrderTicket::money(units));
 }
 
-QString articleItem(const WebArticle& article)
+QString articleItem(const WebArticle& article, int quantity)
 {
     const QString id = OrderForm::quantityField(article.slot);
     const QString name = escaped(article.name);
@@ -92,11 +92,11 @@ QString articleItem(const WebArticle& article)
                           "<span class=\"q\"><button type=\"button\" data-d=\"-1\" "
                           "aria-label=\"%4: eins weniger\">&minus;</button>"
                           "<input id=\"%3\" name=\"%3\" type=\"number\" inputmode=\"numeric\" "
-                          "min=\"0\" max=\"99\" value=\"0\" data-p=\"%6\">"
+                          "min=\"0\" max=\"99\" value=\"%7\" data-p=\"%6\">"
                           "<button type=\"button\" data-d=\"1\" aria-label=\"%4: eins mehr\">+"
                           "</button></span></li>")
         .arg(article.color, article.textColor, id, name, money(article.priceUnits),
-             QString::number(article.priceUnits));
+             QString::number(article.priceUnits), QString::number(quantity));
 }
 
 QString backLink()
@@ -139,6 +139,7 @@ QString problemText(OrderProblem problem)
     case OrderProblem::None:
     case OrderProblem::Malformed:
     case OrderProblem::MenuChanged:
+    case OrderProblem::PageExpired:
         break;
     }
     return QStringLiteral("Die Bestellung konnte nicht gelesen werden. Bitte die Seite neu "
@@ -173,7 +174,7 @@ QString escaped(const QString& text)
 }
 
 Page orderPage(const WebMenu& menu, const QString& token, const QString& notice,
-               const QString& place)
+               const QString& place, const QList<OrderLine>& chosen)
 {
     if (menu.isEmpty())
         return messagePage(503, kAtCounter,
@@ -196,8 +197,13 @@ Page orderPage(const WebMenu& menu, const QString& token, const QString& notice,
     for (int page = 0; page < WebMenu::kPages; ++page) {
         QString items;
         for (const WebArticle& article : menu.articles)
-            if (WebMenu::pageOf(article.slot) == page)
-                items += articleItem(article);
+            if (WebMenu::pageOf(article.slot) == page) {
+                int quantity = 0;
+                for (const OrderLine& line : chosen)
+                    if (line.slot == article.slot)
+                        quantity = line.quantity;
+                items += articleItem(article, quantity);
+            }
         if (items.isEmpty())
             continue;
         if (!menu.pageNames[page].trimmed().isEmpty())
@@ -223,11 +229,15 @@ Page resultPage(const OrderDesk::Result& result, const WebMenu& menu, const QStr
     case Kind::Accepted:
         return confirmation(result.ticket);
     case Kind::Refused:
-        if (result.problem == OrderProblem::MenuChanged) {
-            Page page = orderPage(menu, token,
-                                  QStringLiteral("Das Angebot hat sich eben geändert. Bitte die "
-                                                 "Auswahl prüfen und noch einmal senden."),
-                                  result.place);
+        if (result.problem == OrderProblem::MenuChanged ||
+            result.problem == OrderProblem::PageExpired) {
+            const QString notice =
+                result.problem == OrderProblem::MenuChanged
+                    ? QStringLiteral("Das Angebot hat sich eben geändert. Bitte die Auswahl "
+                                     "prüfen und noch einmal senden.")
+                    : QStringLiteral("Diese Bestellseite war zu lange offen. Bitte die Auswahl "
+                                     "prüfen und noch einmal senden.");
+            Page page = orderPage(menu, token, notice, result.place, result.chosen);
             page.status = 409;
             return page;
         }
@@ -263,11 +273,15 @@ Page errorPage(int status)
     };
     static const Known known[] = {
         {400, "Ungültige Anfrage", "Diese Anfrage kann der Bestellserver nicht lesen."},
+        {403, "Nicht erlaubt",
+         "Bestellungen nimmt der Bestellserver nur von seiner eigenen "
+         "Bestellseite an."},
         {404, "Seite nicht gefunden", "Diese Seite gibt es hier nicht."},
         {405, "Nicht erlaubt", "Diese Anfrage ist hier nicht erlaubt."},
         {408, "Zeitüberschreitung", "Die Anfrage kam zu langsam an. Bitte noch einmal versuchen."},
         {413, "Anfrage zu groß", "Die Anfrage ist zu groß."},
         {414, "Adresse zu lang", "Die Adresse ist zu lang."},
+        {415, "Ungültige Anfrage", "Diese Art von Anfrage nimmt der Bestellserver nicht an."},
         {431, "Anfrage zu groß", "Die Anfrage hat zu viele oder zu lange Kopfzeilen."},
     };
     for (const Known& k : known)

@@ -20,9 +20,10 @@ struct Page
 
 // The ordering page: the articles under their page names, quantities, table or name,
 // "Bestellen". `token` marks this showing of the page (a second send of it is no second
-// order); `notice` (plain text) stands above the articles; `place` fills the name field.
+// order); `notice` (plain text) stands above the articles; `place` fills the name field,
+// `chosen` the quantities.
 Page orderPage(const WebMenu& menu, const QString& token, const QString& notice = QString(),
-               const QString& place = QString());
+               const QString& place = QString(), const QList<OrderLine>& chosen = {});
 // The answer to a sent order: the confirmation with the order number, or why not.
 Page resultPage(const OrderDesk::Result& result, const WebMenu& menu, const QString& token);
 // An error page for a request that is not one of ours (404, 413, 408, ...).

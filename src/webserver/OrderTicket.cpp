@@ -5,13 +5,25 @@
 #include "webserver/OrderForm.h"
 #include "webserver/WebMenu.h"
 
+namespace {
+// What the printer will show: characters the code page lacks print as "?", one for each
+// character (an emoji is two UTF-16 units).
+QString printable(const QString& text)
+{
+    QString single;
+    single.reserve(text.size());
+    for (const char32_t c : text.toUcs4())
+        single += c > 0xFFFF ? QStringView(u"?") : QStringView(QChar::fromUcs4(c));
+    return Windows1252::decode(Windows1252::encode(single));
+}
+} // namespace
+
 OrderTicket OrderTicket::of(const OrderForm& form, const WebMenu& menu, std::int64_t number,
                             const QDateTime& time)
 {
     OrderTicket ticket;
     ticket.number = number;
-    // What the printer will show: characters the code page lacks print as "?".
-    ticket.place = Windows1252::decode(Windows1252::encode(form.place));
+    ticket.place = printable(form.place);
     ticket.time = time;
     for (const OrderLine& line : form.lines) {
         const WebArticle* article = menu.find(line.slot);

@@ -1,41 +1,30 @@
 #include "webserver/OrderWebServer.h"
 
+#include "webserver/HttpConnection.h"
+#include "webserver/OrderDesk.h"
 #include "webserver/OrderPages.h"
+#include "webserver/RequestOrigin.h"
+#include "webserver/StaticFiles.h"
 
 #include <QDateTime>
-#include <QRandomGenerator>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <chrono>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <cstdio>
+#include <mutex>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using Request = HttpConnection::Request;
+using Response = HttpConnection::Response;
 
 namespace {
-
-const char* const kHtml = "text/html; charset=utf-8";
-
-void securityHeaders(httplib::Response& response)
-{
-    response.set_header("Content-Security-Policy",
-                        "default-src 'none'; img-src 'self'; style-src 'unsafe-inline'; "
-                        "script-src 'unsafe-inline'; form-action 'self'; base-uri 'none'; "
-                        "frame-ancestors 'none'");
-    response.set_header("X-Content-Type-Options", "nosniff");
-    response.set_header("Referrer-Policy", "no-referrer");
-}
-
-void send(httplib::Response& response, const OrderPages::Page& page)
-{
-    response.status = page.status;
-    response.set_header("Cache-Control", "no-store");
-    response.set_content(page.html.constData(), std::size_t(page.html.size()), kHtml);
-}
-
-QString newToken()
-{
-    quint64 words[2];
-    QRandomGenerator::system()->fillRange(words);
-    return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
-}
 
 std::int64_t steadyMs()
 {
@@ -44,136 +33,287 @@ std::int64_t steadyMs()
         .count();
 }
 
-// The answer to a request that broke a limit before the library could answer it.
-void answerBrokenRequest(GuardedSocketStream& stream, int status)
+Response htmlResponse(const OrderPages::Page& page)
 {
-    const OrderPages::Page page = OrderPages::errorPage(status);
-    const std::string head = "HTTP/1.1 " + std::to_string(status) +
-                             (status == 408 ? " Request Timeout" : " Bad Request") +
-                             "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                             std::to_string(page.html.size()) + "\r\nConnection: close\r\n\r\n";
-    if (stream.write(head.data(), head.size()) > 0)
-        stream.write(page.html.constData(), std::size_t(page.html.size()));
+    Response response;
+    response.result(unsigned(page.status));
+    response.set(http::field::content_type, "text/html; charset=utf-8");
+    response.set(http::field::cache_control, "no-store");
+    response.set("Content-Security-Policy",
+                 "default-src 'none'; img-src 'self'; style-src 'unsafe-inline'; "
+                 "script-src 'unsafe-inline'; form-action 'self'; base-uri 'none'; "
+                 "frame-ancestors 'none'");
+    response.set("X-Content-Type-Options", "nosniff");
+    // Not "no-referrer": with it, browsers send "Origin: null" with our own form.
+    response.set("Referrer-Policy", "same-origin");
+    response.body().assign(page.html.constData(), std::size_t(page.html.size()));
+    return response;
+}
+
+Response errorResponse(int status)
+{
+    return htmlResponse(OrderPages::errorPage(status));
+}
+
+template <typename Field> std::string_view text(const Request& request, Field field)
+{
+    const auto value = request[field];
+    return std::string_view(value.data(), value.size());
+}
+
+int fileLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1 << 20;
+    return int(std::min<rlim_t>(limit.rlim_cur, 1 << 20));
 }
 
 } // namespace
 
-OrderWebServer::OrderWebServer(OrderDesk& desk, const QString& root,
-                               GuardedSocketStream::Limits limits)
-    : m_desk(desk), m_static(root), m_limits(limits)
+struct OrderWebServer::Engine
 {
-    new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
-    set_payload_max_length(kMaxBodyBytes);
-    set_keep_alive_max_count(kRequestsPerConnection);
-    set_keep_alive_timeout(kKeepAliveSeconds);
-    set_tcp_nodelay(true);
-    // The library's default also sets SO_REUSEPORT, which would let a second web server
-    // share the port silently; only SO_REUSEADDR (quick restart) is wanted.
-    set_socket_options([](socket_t sock) {
-        const int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    Engine(OrderDesk& desk, const QString& root, HttpLimits limits)
+        : desk(desk), staticFiles(root), loops(std::max(1u, std::thread::hardware_concurrency())),
+          orderThreads(kOrderThreads)
+    {
+        for (auto& loop : loops)
+            loop = std::make_unique<asio::io_context>(1);
+        acceptor.emplace(acceptLoop);
+        retry.emplace(acceptLoop);
+        // Files beyond the connections: order files, the settings file, static files.
+        maxConnections = std::max(16, fileLimit() - 64);
+        setup.limits = limits;
+        setup.openConnections = &openConnections;
+        setup.errorPage = errorResponse;
+        setup.handle = [this](const Request& request, const std::string& client,
+                              HttpConnection::Reply reply) { handle(request, client, reply); };
+    }
+
+    void accept();
+    void handle(const Request& request, const std::string& client, HttpConnection::Reply reply);
+    Response orderPage();
+    Response staticFile(const std::string& name);
+    void placeOrder(const Request& request, const std::string& client, HttpConnection::Reply reply);
+
+    OrderDesk& desk;
+    StaticFiles staticFiles;
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    // Accepting on a loop of its own: when thousands connect at once, none waits in the
+    // kernel's queue behind the requests of a busy loop.
+    asio::io_context acceptLoop{1};
+    asio::thread_pool orderThreads;
+    std::optional<tcp::acceptor> acceptor;
+    std::optional<asio::steady_timer> retry;
+    std::size_t nextLoop = 0;
+    std::atomic<int> openConnections{0};
+    int maxConnections = 0;
+    HttpConnection::Setup setup;
+
+    // The ordering page of the current menu, split where each showing's token goes.
+    struct CachedPage
+    {
+        std::shared_ptr<const WebMenu> menu;
+        int status = 200;
+        QByteArray before, after;
+    };
+    std::mutex pageMutex;
+    CachedPage page;
+};
+
+void OrderWebServer::Engine::accept()
+{
+    asio::io_context& loop = *loops[nextLoop++ % loops.size()];
+    acceptor->async_accept(loop, [this](beast::error_code error, tcp::socket socket) {
+        if (error) {
+            if (error == asio::error::operation_aborted)
+                return;
+            // Out of files (EMFILE) or memory: try again shortly instead of spinning.
+            retry->expires_after(std::chrono::milliseconds(50));
+            retry->async_wait([this](beast::error_code) { accept(); });
+            return;
+        }
+        if (openConnections.load() >= maxConnections) {
+            beast::error_code ignored;
+            socket.close(ignored);
+        } else {
+            std::make_shared<HttpConnection>(std::move(socket), setup)->start();
+        }
+        accept();
     });
+}
 
-    set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
-        if (request.headers.size() <= kMaxHeaders)
-            return HandlerResponse::Unhandled;
-        send(response, OrderPages::errorPage(431));
-        return HandlerResponse::Handled;
+Response OrderWebServer::Engine::orderPage()
+{
+    const std::shared_ptr<const WebMenu> menu = desk.menu();
+    CachedPage cached;
+    {
+        const std::lock_guard lock(pageMutex);
+        if (page.menu != menu) {
+            // A signed token as a stand-in: it cannot occur in the escaped page otherwise.
+            const QByteArray marker = desk.pageToken(*menu, 0).toLatin1();
+            const OrderPages::Page made = OrderPages::orderPage(*menu, QString::fromLatin1(marker));
+            const qsizetype at = made.html.indexOf(marker);
+            page.menu = menu;
+            page.status = made.status;
+            page.before = at < 0 ? made.html : made.html.left(at);
+            page.after = at < 0 ? QByteArray() : made.html.mid(at + marker.size());
+        }
+        cached = page;
+    }
+    const QByteArray token =
+        cached.after.isEmpty() ? QByteArray() : desk.pageToken(*menu, steadyMs()).toLatin1();
+    Response response = htmlResponse({cached.status, QByteArray()});
+    std::string& body = response.body();
+    body.reserve(std::size_t(cached.before.size() + token.size() + cached.after.size()));
+    body.append(cached.before.constData(), std::size_t(cached.before.size()));
+    body.append(token.constData(), std::size_t(token.size()));
+    body.append(cached.after.constData(), std::size_t(cached.after.size()));
+    return response;
+}
+
+Response OrderWebServer::Engine::staticFile(const std::string& name)
+{
+    const auto file = staticFiles.find(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    if (!file)
+        return errorResponse(404);
+    // Whole files only: a "Range" header is not answered, so that one request can never
+    // make many pieces.
+    Response response;
+    response.result(http::status::ok);
+    response.set(http::field::content_type, file->contentType.toStdString());
+    response.set(http::field::cache_control, "max-age=3600");
+    response.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+    response.set("X-Content-Type-Options", "nosniff");
+    response.body().assign(file->bytes.constData(), std::size_t(file->bytes.size()));
+    return response;
+}
+
+void OrderWebServer::Engine::placeOrder(const Request& request, const std::string& client,
+                                        HttpConnection::Reply reply)
+{
+    if (RequestOrigin::isForeign(text(request, "Sec-Fetch-Site"),
+                                 text(request, http::field::origin),
+                                 text(request, http::field::host))) {
+        Response refused = errorResponse(403);
+        refused.keep_alive(false);
+        return reply(std::move(refused));
+    }
+    // Only what our form sends: a "text/plain" form of another site is no order.
+    const beast::string_view type = request[http::field::content_type];
+    const beast::string_view form = "application/x-www-form-urlencoded";
+    if (!beast::iequals(type.substr(0, form.size()), form) ||
+        (type.size() > form.size() && type[form.size()] != ';' && type[form.size()] != ' ')) {
+        Response refused = errorResponse(415);
+        refused.keep_alive(false);
+        return reply(std::move(refused));
+    }
+    // Writing and syncing the order file waits for the disk: not on the event loop.
+    asio::post(orderThreads, [this, body = request.body(), client, reply] {
+        const std::int64_t nowMs = steadyMs();
+        const QString address = QString::fromStdString(client);
+        const OrderDesk::Result result =
+            desk.place(QByteArrayView(body.data(), qsizetype(body.size())), address,
+                       QDateTime::currentDateTime(), nowMs);
+        if (result.kind == OrderDesk::Result::Kind::Accepted) {
+            std::printf("Bestellung Nr. %lld von %s angenommen.\n",
+                        static_cast<long long>(result.ticket.number), client.c_str());
+            std::fflush(stdout);
+        }
+        const bool newPage = result.kind == OrderDesk::Result::Kind::Refused &&
+                             (result.problem == OrderProblem::MenuChanged ||
+                              result.problem == OrderProblem::PageExpired);
+        const std::shared_ptr<const WebMenu> menu = newPage ? desk.menu() : nullptr;
+        const QString token = menu ? desk.pageToken(*menu, nowMs) : QString();
+        reply(htmlResponse(OrderPages::resultPage(result, menu ? *menu : WebMenu(), token)));
     });
-    Get("/", [this](const auto& request, auto& response) { showOrderPage(request, response); });
-    Post("/bestellen",
-         [this](const auto& request, auto& response) { placeOrder(request, response); });
-    Get("/bestellen", [](const auto&, auto& response) { response.set_redirect("/", 303); });
-    Get(R"(/static/([^/]+))",
-        [this](const auto& request, auto& response) { serveStatic(request, response); });
-    set_error_handler(HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
-        if (!response.body.empty() || response.status < 400)
-            return HandlerResponse::Unhandled;
-        const int status = response.status;
-        send(response, OrderPages::errorPage(status));
-        securityHeaders(response);
-        return HandlerResponse::Handled;
-    }));
-    set_exception_handler([](const httplib::Request&, httplib::Response& response,
-                             std::exception_ptr) { send(response, OrderPages::errorPage(500)); });
 }
 
-OrderWebServer::CachedPage OrderWebServer::orderPageFor(const std::shared_ptr<const WebMenu>& menu)
+void OrderWebServer::Engine::handle(const Request& request, const std::string& client,
+                                    HttpConnection::Reply reply)
 {
-    const std::lock_guard lock(m_pageMutex);
-    if (m_page.menu != menu) {
-        // A random stand-in for the token: it cannot occur in the escaped page otherwise.
-        const QByteArray marker = newToken().toLatin1();
-        const OrderPages::Page page = OrderPages::orderPage(*menu, QString::fromLatin1(marker));
-        const qsizetype at = page.html.indexOf(marker);
-        m_page.menu = menu;
-        m_page.status = page.status;
-        m_page.before = at < 0 ? page.html : page.html.left(at);
-        m_page.after = at < 0 ? QByteArray() : page.html.mid(at + marker.size());
+    const auto target = request.target();
+    const std::string_view path(target.data(), std::min(target.size(), target.find('?')));
+    const std::string decoded =
+        QByteArray::fromPercentEncoding(QByteArray(path.data(), qsizetype(path.size())))
+            .toStdString();
+    const http::verb method = request.method();
+    const bool reads = method == http::verb::get || method == http::verb::head;
+    static const std::string staticPrefix = "/static/";
+
+    if (decoded == "/") {
+        reply(reads ? orderPage() : errorResponse(405));
+    } else if (decoded == "/bestellen") {
+        if (method == http::verb::post)
+            return placeOrder(request, client, reply);
+        if (!reads)
+            return reply(errorResponse(405));
+        Response redirect;
+        redirect.result(http::status::see_other);
+        redirect.set(http::field::location, "/");
+        reply(std::move(redirect));
+    } else if (decoded.rfind(staticPrefix, 0) == 0 &&
+               decoded.find('/', staticPrefix.size()) == std::string::npos) {
+        reply(reads ? staticFile(decoded.substr(staticPrefix.size())) : errorResponse(405));
+    } else {
+        reply(errorResponse(404));
     }
-    return m_page;
 }
 
-void OrderWebServer::widenBacklog()
+OrderWebServer::OrderWebServer(OrderDesk& desk, const QString& root, HttpLimits limits)
+    : m_engine(std::make_unique<Engine>(desk, root, limits))
 {
-    ::listen(svr_sock_, kListenBacklog);
 }
 
-void OrderWebServer::showOrderPage(const httplib::Request&, httplib::Response& response)
+OrderWebServer::~OrderWebServer()
 {
-    const CachedPage page = orderPageFor(m_desk.menu());
-    const QByteArray token = page.after.isEmpty() ? QByteArray() : newToken().toLatin1();
-    send(response, {page.status, page.before + token + page.after});
-    securityHeaders(response);
+    m_engine->acceptLoop.stop();
+    for (auto& loop : m_engine->loops)
+        loop->stop();
+    m_engine->orderThreads.join();
 }
 
-void OrderWebServer::placeOrder(const httplib::Request& request, httplib::Response& response)
+int OrderWebServer::bind(const QString& address, int port)
 {
-    const OrderDesk::Result result = m_desk.place(
-        QByteArrayView(request.body.data(), qsizetype(request.body.size())),
-        QString::fromStdString(request.remote_addr), QDateTime::currentDateTime(), steadyMs());
-    if (result.kind == OrderDesk::Result::Kind::Accepted)
-        std::printf("Bestellung Nr. %lld von %s angenommen.\n", (long long)result.ticket.number,
-                    request.remote_addr.c_str());
-    const bool needsMenu = result.kind == OrderDesk::Result::Kind::Refused &&
-                           result.problem == OrderProblem::MenuChanged;
-    send(response,
-         OrderPages::resultPage(result, needsMenu ? *m_desk.menu() : WebMenu(), newToken()));
-    securityHeaders(response);
-}
-
-void OrderWebServer::serveStatic(const httplib::Request& request, httplib::Response& response)
-{
-    const auto file = m_static.find(QString::fromStdString(request.matches[1].str()));
-    if (!file) {
-        response.status = 404;
-        return;
+    beast::error_code error;
+    const auto ip = asio::ip::make_address(address.toStdString(), error);
+    if (error)
+        return EADDRNOTAVAIL;
+    tcp::acceptor& acceptor = *m_engine->acceptor;
+    const tcp::endpoint endpoint(ip, static_cast<unsigned short>(port));
+    acceptor.open(endpoint.protocol(), error);
+    // Quick restarts; not SO_REUSEPORT, which would let a second server share the port.
+    if (!error)
+        acceptor.set_option(asio::socket_base::reuse_address(true), error);
+    if (!error)
+        acceptor.bind(endpoint, error);
+    if (!error)
+        acceptor.listen(kListenBacklog, error);
+    if (error) {
+        beast::error_code ignored;
+        acceptor.close(ignored);
+        return error.value() ? error.value() : EINVAL;
     }
-    response.set_header("Cache-Control", "max-age=3600");
-    response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-    response.set_header("X-Content-Type-Options", "nosniff");
-    response.set_content(file->bytes.constData(), std::size_t(file->bytes.size()),
-                         file->contentType.toStdString());
+    return 0;
 }
 
-// One connection: the keep-alive loop of the library, over a stream with our limits.
-bool OrderWebServer::process_and_close_socket(socket_t sock)
+int OrderWebServer::port() const
 {
-    GuardedSocketStream stream(sock, m_limits);
-    bool ok = true;
-    for (std::size_t left = keep_alive_max_count_; left > 0 && is_running(); --left) {
-        if (!stream.waitForRequest(std::chrono::seconds(keep_alive_timeout_sec_)))
-            break;
-        stream.startRequest();
-        bool closed = false;
-        ok = process_request(stream, left == 1, closed, nullptr);
-        if (!ok && stream.requestBytes() > 0 && stream.bytesWritten() == 0)
-            answerBrokenRequest(stream,
-                                stream.requestBytes() >= m_limits.maxRequestBytes ? 400 : 408);
-        if (!ok || closed)
-            break;
+    beast::error_code error;
+    return m_engine->acceptor->local_endpoint(error).port();
+}
+
+void OrderWebServer::run()
+{
+    m_engine->accept();
+    std::vector<std::thread> threads;
+    for (auto& loop : m_engine->loops) {
+        threads.emplace_back([&loop = *loop] {
+            const auto work = asio::make_work_guard(loop);
+            loop.run();
+        });
     }
-    ::shutdown(sock, SHUT_RDWR);
-    ::close(sock);
-    return ok;
+    m_engine->acceptLoop.run();
+    for (std::thread& thread : threads)
+        thread.join();
 }

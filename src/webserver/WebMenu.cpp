@@ -40,7 +40,7 @@ WebMenu WebMenu::fromSettings(const IniDocument& settings)
         if (ArticleTable::isHiddenPrice(price))
             continue;
         const auto amount = Regional::Currency::fromText(price);
-        if (!amount)
+        if (!amount || amount->units() < 0)
             continue;
         WebArticle article;
         article.slot = slot;

@@ -18,7 +18,8 @@ struct WebArticle
 };
 
 // The articles of the register's settings file that guests can order: every slot that has
-// a key on the register (price neither empty nor "0") and whose price is a number, in slot
+// a key on the register (price neither empty nor "0") and whose price is a number not below
+// zero, in slot
 // order, with the page names as headings. Built fresh from the file for every page.
 struct WebMenu
 {

@@ -98,6 +98,12 @@ WebServerOptions WebServerOptions::parse(const QStringList& arguments,
             if (!readCount(s.value, 10000000, options.maxWaitingOrders))
                 options.error =
                     QStringLiteral("Ungültiger Wert für /MaxWaiting: \"%1\".").arg(s.value);
+        } else if (s.name == u"requesttimeout" && s.hasValue) {
+            if (!readCount(s.value, 600, options.requestSeconds) || options.requestSeconds == 0)
+                options.error =
+                    QStringLiteral("Ungültiger Wert für /RequestTimeout: \"%1\" (Sekunden, 1 bis "
+                                   "600).")
+                        .arg(s.value);
         } else if (s.name == u"start" || s.name == u"minimized" || s.name == u"noconfirm") {
             // Window and confirmation switches of the original program: nothing to do here.
         } else {

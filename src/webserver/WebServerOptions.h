@@ -16,6 +16,7 @@ struct WebServerOptions
     static constexpr int kDefaultPort = 80;
     static constexpr int kDefaultOrdersPerMinute = 10;
     static constexpr int kDefaultMaxWaitingOrders = 200;
+    static constexpr int kDefaultRequestSeconds = 10;
 
     QString root;
     QString bindAddress = QStringLiteral("0.0.0.0");
@@ -25,6 +26,9 @@ struct WebServerOptions
     // Unprinted orders in "Bestellungen" from which new ones are refused; 0: no limit
     // (/MaxWaiting=).
     int maxWaitingOrders = kDefaultMaxWaitingOrders;
+    // Seconds a request may take to arrive, from its first byte to its last; a slower one
+    // gets "408" (/RequestTimeout=).
+    int requestSeconds = kDefaultRequestSeconds;
     QStringList ignoredSwitches;
     // A German sentence when the command line cannot be used; empty otherwise.
     QString error;

@@ -2,6 +2,7 @@
 // a file in the register's folder "Bestellungen", which the register prints at the bar.
 #include "settings/SettingsFile.h"
 #include "web/OrderFolder.h"
+#include "webserver/OrderDesk.h"
 #include "webserver/OrderWebServer.h"
 #include "webserver/WebServerOptions.h"
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/resource.h>
 
 namespace {
 
@@ -39,10 +41,21 @@ QString bindFailure(const WebServerOptions& options, int error)
     return where + QString::fromLocal8Bit(std::strerror(error));
 }
 
+// Each guest connection is an open file: take what the system allows this process.
+void raiseOpenFileLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    raiseOpenFileLimit();
     QCoreApplication app(argc, argv);
     const WebServerOptions options = WebServerOptions::parse(
         QCoreApplication::arguments().mid(1), QCoreApplication::applicationDirPath());
@@ -61,20 +74,17 @@ int main(int argc, char* argv[])
                                     "die Bestellseite bleibt leer, bis es sie gibt.")
                          .arg(SettingsFile(program).IniPath()));
 
-    OrderWebServer server(desk, options.root);
-    errno = 0;
-    int port = options.port;
-    const std::string address = options.bindAddress.toStdString();
-    const bool bound = port == 0 ? (port = server.bind_to_any_port(address)) > 0
-                                 : server.bind_to_port(address, port);
-    if (!bound) {
-        tell(stderr, bindFailure(options, errno));
+    HttpLimits limits;
+    limits.requestTime = std::chrono::seconds(options.requestSeconds);
+    OrderWebServer server(desk, options.root, limits);
+    if (const int error = server.bind(options.bindAddress, options.port)) {
+        tell(stderr, bindFailure(options, error));
         return 3;
     }
-    server.widenBacklog();
     tell(stdout, QStringLiteral("Webserver bereit: http://%1:%2/ (Bestellungen nach %3)")
                      .arg(options.bindAddress)
-                     .arg(port)
+                     .arg(server.port())
                      .arg(OrderFolder::path(program)));
-    return server.listen_after_bind() ? 0 : 4;
+    server.run();
+    return 0;
 }

@@ -55,9 +55,39 @@ public:
         return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
     }
 
+    // True when the program wrote `text` to its output within `timeoutMs`.
+    bool waitForOutput(const QByteArray& text, int timeoutMs = 3000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!m_output.contains(text) && timer.elapsed() < timeoutMs) {
+            process.waitForReadyRead(50);
+            m_output += process.readAllStandardOutput();
+        }
+        return m_output.contains(text);
+    }
+
+    // The hidden fields of a freshly shown ordering page ("k=...&karte=..."), to send an
+    // order as a guest's browser does.
+    QByteArray pageFields() const
+    {
+        static const QRegularExpression field(
+            QStringLiteral("name=\"(k|karte)\" value=\"([0-9a-f]+)\""));
+        QByteArray fields;
+        auto matches = field.globalMatch(QString::fromUtf8(get(QStringLiteral("/"))));
+        while (matches.hasNext()) {
+            const auto match = matches.next();
+            fields += (fields.isEmpty() ? "" : "&") + match.captured(1).toLatin1() + '=' +
+                      match.captured(2).toLatin1();
+        }
+        return fields;
+    }
+
     // Sends raw bytes and returns what comes back: one whole response, or what came until
-    // the server closed the connection or `timeoutMs` passed.
-    QByteArray exchange(const QByteArray& request, int timeoutMs = 8000) const
+    // the server closed the connection or `timeoutMs` passed (`untilClosed`: everything
+    // until the server closed the connection).
+    QByteArray exchange(const QByteArray& request, int timeoutMs = 8000,
+                        bool untilClosed = false) const
     {
         QTcpSocket socket;
         socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
@@ -71,7 +101,7 @@ public:
         while (timer.elapsed() < timeoutMs && socket.state() == QAbstractSocket::ConnectedState) {
             socket.waitForReadyRead(100);
             answer += socket.readAll();
-            if (isComplete(answer))
+            if (!untilClosed && isComplete(answer))
                 return answer;
         }
         answer += socket.readAll();

@@ -3,6 +3,7 @@
 #include "webserver/FormDecoding.h"
 #include "webserver/OrderDesk.h"
 #include "webserver/OrderPages.h"
+#include "webserver/PageTokens.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -28,7 +29,12 @@ private slots:
     void badOrdersWriteNothing_data();
     void badOrdersWriteNothing();
     void sameTokenIsOneOrder();
+    void onlyTokensOfOurPages();
+    void outdatedPageKeepsTheChoice();
+    void ordersAtTheLimits_data();
+    void ordersAtTheLimits();
     void numbersGoOnAfterRestart();
+    void unwritableCounterRefusesOrders();
     void perClientRateLimit();
     void refusesWhenTooManyWait();
     void pagesEscapeNamesAndGuestText();
@@ -36,8 +42,10 @@ private slots:
     void crashDuringWriteLeavesNoHalfOrder();
 
 private:
+    // Sends `body` as from a page of the desk: with a fresh token unless it names one.
     OrderDesk::Result place(const QByteArray& body, const QString& client = "10.0.0.1",
                             std::int64_t ms = 0);
+    QByteArray token(std::int64_t ms = 0) const;
 
     std::unique_ptr<WebTestFolder> m_folder;
     std::unique_ptr<OrderDesk> m_desk;
@@ -57,10 +65,16 @@ void TestOrderDesk::cleanup()
     m_folder.reset();
 }
 
+QByteArray TestOrderDesk::token(std::int64_t ms) const
+{
+    return m_desk->pageToken(*m_desk->menu(), ms).toLatin1();
+}
+
 OrderDesk::Result TestOrderDesk::place(const QByteArray& body, const QString& client,
                                        std::int64_t ms)
 {
-    return m_desk->place(body, client, m_time, ms);
+    const bool named = body.startsWith("k=") || body.contains("&k=");
+    return m_desk->place(named ? body : body + "&k=" + token(ms), client, m_time, ms);
 }
 
 void TestOrderDesk::formDecoding_data()
@@ -81,6 +95,12 @@ void TestOrderDesk::formDecoding_data()
     QTest::newRow("bad hex") << QByteArray("platz=%zz") << false << QStringList();
     QTest::newRow("invalid UTF-8 becomes a replacement")
         << QByteArray("platz=%FF") << true << QStringList{QStringLiteral("platz=\uFFFD")};
+    QTest::newRow("lowercase escapes")
+        << QByteArray("platz=J%c3%bcrgen") << true << QStringList{"platz=Jürgen"};
+    QTest::newRow("48 fields") << QByteArray("x=1").repeated(1) + QByteArray("&x=1").repeated(47)
+                               << true << QStringList(48, "x=1");
+    QTest::newRow("49 fields") << QByteArray("x=1").repeated(1) + QByteArray("&x=1").repeated(48)
+                               << false << QStringList();
     QTest::newRow("too many fields")
         << QByteArray("x=1").repeated(1) + QByteArray("&x=1").repeated(60) << false
         << QStringList();
@@ -124,12 +144,17 @@ void TestOrderDesk::menuFromSettings()
     m_folder->writeSettings(settings);
     QCOMPARE(m_desk->menu()->find(1)->priceUnits, 28000);
     QVERIFY(m_desk->menu()->fingerprint() != before);
+    // A negative price is no article to order.
+    settings.replace(settings.indexOf("TP2=2,"), "TP2=-2,50");
+    m_folder->writeSettings(settings);
+    QVERIFY(m_desk->menu()->find(1));
+    QVERIFY(!m_desk->menu()->find(2));
 }
 
 void TestOrderDesk::orderFileBytes()
 {
     const QByteArray body =
-        "k=abc&karte=" + m_desk->menu()->fingerprint().toLatin1() +
+        "k=" + token() + "&karte=" + m_desk->menu()->fingerprint().toLatin1() +
         "&a1=2&a2=0&a19=1&a20=3&platz=" +
         QByteArray("J\xC3\xBCrgen \xE2\x80\x93\tTisch 4 \xF0\x9F\x8D\xBA").toPercentEncoding();
     const auto result = place(body);
@@ -175,6 +200,9 @@ void TestOrderDesk::badOrdersWriteNothing_data()
     QTest::newRow("too many units") << "a1=99&a2=99&a19=5" + place << OrderProblem::TooLarge;
     QTest::newRow("outdated page")
         << "karte=0123456789abcdef&a1=1" + place << OrderProblem::MenuChanged;
+    QTest::newRow("invented token") << "k=" + QByteArray(PageTokens::kLength, 'a') + "&a1=1" + place
+                                    << OrderProblem::PageExpired;
+    QTest::newRow("no token") << "k=&a1=1" + place << OrderProblem::Malformed;
 }
 
 void TestOrderDesk::badOrdersWriteNothing()
@@ -190,17 +218,117 @@ void TestOrderDesk::badOrdersWriteNothing()
 
 void TestOrderDesk::sameTokenIsOneOrder()
 {
-    const QByteArray body = "k=t0k3n&a1=1&platz=Tisch+4";
+    const QByteArray body = "k=" + token() + "&a1=1&platz=Tisch+4";
     const auto first = place(body);
     const auto second = place(body);
     QCOMPARE(first.kind, Kind::Accepted);
     QCOMPARE(second.kind, Kind::Accepted);
     QCOMPARE(second.ticket.number, first.ticket.number);
     QCOMPARE(m_folder->orderFiles().size(), 1);
+    // Also when the second one comes after the page has expired.
+    QCOMPARE(place(body, "10.0.0.1", PageTokens::kLifetimeMs + 1).ticket.number,
+             first.ticket.number);
     // A refused page sent again after correcting it is taken.
-    QCOMPARE(place("k=other&a1=1").problem, OrderProblem::PlaceMissing);
-    QCOMPARE(place("k=other&a1=1&platz=Anna").kind, Kind::Accepted);
+    const QByteArray other = "k=" + token();
+    QCOMPARE(place(other + "&a1=1").problem, OrderProblem::PlaceMissing);
+    QCOMPARE(place(other + "&a1=1&platz=Anna").kind, Kind::Accepted);
     QCOMPARE(m_folder->orderFiles().size(), 2);
+}
+
+void TestOrderDesk::onlyTokensOfOurPages()
+{
+    const QByteArray order = "&a1=1&platz=Anna";
+    const QByteArray issued = token(1000);
+    // Another desk (a restart) has another key; an old page has another time.
+    OrderDesk other({m_folder->settingsFile(), m_folder->orderFolder(), 0, 0});
+    const QByteArray foreign = other.pageToken(*other.menu(), 1000).toLatin1();
+    QByteArray changed = issued;
+    changed[20] = changed[20] == '0' ? '1' : '0';
+    for (const QByteArray& refused : {foreign, changed, issued.toUpper()})
+        QCOMPARE(place("k=" + refused + order, "10.0.0.1", 2000).problem,
+                 OrderProblem::PageExpired);
+    QCOMPARE(place("k=" + issued + order, "10.0.0.1", 1000 + PageTokens::kLifetimeMs + 1).problem,
+             OrderProblem::PageExpired);
+    QVERIFY(m_folder->orderFiles().isEmpty());
+    QCOMPARE(place("k=" + issued + order, "10.0.0.1", 1000 + PageTokens::kLifetimeMs).kind,
+             Kind::Accepted);
+
+    // Bound to the menu of its page: the token of the old menu does not pass with the new.
+    QStringList settings = WebTestFolder::defaultSettings();
+    const QByteArray oldToken = token(5000);
+    settings.replace(settings.indexOf("TP1=2,50"), "TP1=2,80");
+    m_folder->writeSettings(settings);
+    const QByteArray newMenu = m_desk->menu()->fingerprint().toLatin1();
+    QCOMPARE(place("k=" + oldToken + "&karte=" + newMenu + order, "10.0.0.1", 5000).problem,
+             OrderProblem::PageExpired);
+
+    // Random and mutated tokens never pass.
+    PageTokens tokens;
+    const QString valid = tokens.issue("menu", 7);
+    auto* random = QRandomGenerator::global();
+    for (int i = 0; i < 20000; ++i) {
+        QString candidate = valid;
+        for (int m = random->bounded(1, 4); m > 0; --m)
+            candidate[random->bounded(candidate.size())] = QChar(random->bounded(32, 0x3000));
+        if (i % 3 == 0)
+            candidate.resize(random->bounded(80));
+        QVERIFY(candidate == valid ||
+                tokens.check(candidate, "menu", 8) == PageTokens::Verdict::Invalid);
+    }
+    QCOMPARE(tokens.check(valid, "menu", 8), PageTokens::Verdict::Valid);
+    QCOMPARE(tokens.check(valid, "menu", 6), PageTokens::Verdict::Invalid);
+}
+
+void TestOrderDesk::outdatedPageKeepsTheChoice()
+{
+    // Slot 2 is gone from the new menu, slot 1 got another price.
+    QStringList settings = WebTestFolder::defaultSettings();
+    settings.replace(settings.indexOf("TP1=2,50"), "TP1=2,80");
+    settings.replace(settings.indexOf("TP2=2,"), "TP2=0");
+    const QByteArray oldMenu = m_desk->menu()->fingerprint().toLatin1();
+    m_folder->writeSettings(settings);
+
+    const auto result = place("karte=" + oldMenu + "&a1=2&a2=3&a20=abc&a19=1&platz=++Tisch++4");
+    QCOMPARE(result.kind, Kind::Refused);
+    QCOMPARE(result.problem, OrderProblem::MenuChanged);
+    QCOMPARE(result.place, QStringLiteral("Tisch 4"));
+    QCOMPARE(result.chosen.size(), 2);
+    QCOMPARE(result.chosen.at(0).slot, 1);
+    QCOMPARE(result.chosen.at(0).quantity, 2);
+    QCOMPARE(result.chosen.at(1).slot, 19);
+    QVERIFY(m_folder->orderFiles().isEmpty());
+
+    const QByteArray page = OrderPages::resultPage(result, *m_desk->menu(), "t").html;
+    QVERIFY(page.contains("Das Angebot hat sich eben geändert"));
+    QVERIFY(page.contains("name=\"a1\" type=\"number\" inputmode=\"numeric\" min=\"0\" "
+                          "max=\"99\" value=\"2\""));
+    QVERIFY(page.contains("name=\"a19\" type=\"number\" inputmode=\"numeric\" min=\"0\" "
+                          "max=\"99\" value=\"1\""));
+    QVERIFY(page.contains("value=\"Tisch 4\""));
+}
+
+void TestOrderDesk::ordersAtTheLimits_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("place"); // as printed
+
+    QTest::newRow("exactly 200 units") << QByteArray("a1=99&a2=99&a19=2&platz=A") << "A";
+    QTest::newRow("40 characters") << "a1=1&platz=" + QByteArray(40, 'x') << QString(40, 'x');
+    QTest::newRow("blanks in the name")
+        << QByteArray("a1=1&platz=+%09+Tisch+++4%0D%0A+") << "Tisch 4";
+    QTest::newRow("lowercase escapes") << QByteArray("a1=1&platz=J%c3%bcrgen") << "Jürgen";
+    QTest::newRow("emoji prints as ?")
+        << QByteArray("a1=1&platz=Tisch+%F0%9F%8D%BA+4") << "Tisch ? 4";
+}
+
+void TestOrderDesk::ordersAtTheLimits()
+{
+    QFETCH(QByteArray, body);
+    const auto result = place(body);
+    QCOMPARE(result.problem, OrderProblem::None);
+    QCOMPARE(result.kind, Kind::Accepted);
+    QTEST(result.ticket.place, "place");
+    QCOMPARE(m_folder->orderFiles().size(), 1);
 }
 
 void TestOrderDesk::numbersGoOnAfterRestart()
@@ -225,15 +353,36 @@ void TestOrderDesk::numbersGoOnAfterRestart()
     QCOMPARE(m_folder->orderBytes("Bestellung-000001.txt"), QByteArray("alt\r\n"));
 }
 
+void TestOrderDesk::unwritableCounterRefusesOrders()
+{
+    // A folder in the way of the counter file: no number can be reserved, so none is given
+    // out (it could come again after a restart), and no order file is written.
+    const QString counter = m_folder->orderFolder() + u'/' + OrderDesk::kCounterFile;
+    QVERIFY(QDir().mkdir(counter));
+    const QByteArray page = "k=" + token() + "&a1=1&platz=A";
+    QCOMPARE(place(page).kind, Kind::WriteFailed);
+    QVERIFY(m_folder->orderFiles().isEmpty());
+    // Once the counter can be written again, the same page is taken.
+    QVERIFY(QDir().rmdir(counter));
+    const auto taken = place(page);
+    QCOMPARE(taken.kind, Kind::Accepted);
+    QCOMPARE(m_folder->orderFiles().size(), 1);
+    QFile stored(counter);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QVERIFY(stored.readAll().trimmed().toLongLong() > taken.ticket.number);
+}
+
 void TestOrderDesk::perClientRateLimit()
 {
     m_desk = std::make_unique<OrderDesk>(
         OrderDesk::Config{m_folder->settingsFile(), m_folder->orderFolder(), 3, 0});
     for (int i = 0; i < 3; ++i)
         QCOMPARE(place("a1=1&platz=A", "10.0.0.7", 1000 * i).kind, Kind::Accepted);
-    QCOMPARE(place("a1=1&platz=A", "10.0.0.7", 5000).kind, Kind::RateLimited);
+    const QByteArray refusedPage = "k=" + token(5000) + "&a1=1&platz=A";
+    QCOMPARE(place(refusedPage, "10.0.0.7", 5000).kind, Kind::RateLimited);
     QCOMPARE(place("a1=1&platz=B", "10.0.0.8", 5000).kind, Kind::Accepted);
-    QCOMPARE(place("a1=1&platz=A", "10.0.0.7", 60000).kind, Kind::Accepted);
+    // The same page sent again once the minute is over is taken.
+    QCOMPARE(place(refusedPage, "10.0.0.7", 60000).kind, Kind::Accepted);
     QCOMPARE(m_folder->orderFiles().size(), 5);
 }
 
@@ -243,14 +392,15 @@ void TestOrderDesk::refusesWhenTooManyWait()
         OrderDesk::Config{m_folder->settingsFile(), m_folder->orderFolder(), 0, 3});
     for (int i = 0; i < 3; ++i)
         QCOMPARE(place("a1=1&platz=A").kind, Kind::Accepted);
-    const auto refused = place("a1=1&platz=A");
+    const QByteArray refusedPage = "k=" + token() + "&a1=1&platz=A";
+    const auto refused = place(refusedPage);
     QCOMPARE(refused.kind, Kind::TooManyWaiting);
     const auto page = OrderPages::resultPage(refused, WebMenu(), "t");
     QCOMPARE(page.status, 503);
     QVERIFY(page.html.contains("Bitte an der Theke bestellen"));
     // Once the register has printed one, the next order is taken (after the next look).
     QVERIFY(QFile::remove(m_folder->orderFolder() + "/Bestellung-000001.txt"));
-    QCOMPARE(place("a1=1&platz=A", "10.0.0.1", OrderDesk::kWaitingRescanMs).kind, Kind::Accepted);
+    QCOMPARE(place(refusedPage, "10.0.0.1", OrderDesk::kWaitingRescanMs).kind, Kind::Accepted);
     QCOMPARE(m_folder->orderFiles().size(), 3);
 }
 

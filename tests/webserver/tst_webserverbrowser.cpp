@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <memory>
+#include <sys/resource.h>
+#include <vector>
 
 // A guest's phone: headless Chromium, driven through chromedriver's WebDriver protocol,
 // orders on the real web server program.
@@ -131,8 +134,23 @@ void TestWebServerBrowser::guestOrdersFromAPhone()
 {
     WebTestFolder folder;
     WebServerProcess server;
-    QVERIFY(
-        server.start({QStringLiteral("/Root=\"%1\"").arg(folder.root()), "/Bind=\"127.0.0.1\""}));
+    QVERIFY(server.start({QStringLiteral("/Root=\"%1\"").arg(folder.root()), "/Bind=\"127.0.0.1\"",
+                          "/RequestTimeout=120"}));
+    // Meanwhile a stranger holds 1,100 connections open, each in the middle of a request.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    std::vector<std::unique_ptr<QTcpSocket>> stranger;
+    for (int i = 0; i < 1100; ++i) {
+        stranger.push_back(std::make_unique<QTcpSocket>());
+        stranger.back()->connectToHost(QStringLiteral("127.0.0.1"), quint16(server.port));
+    }
+    for (auto& socket : stranger) {
+        QVERIFY(socket->waitForConnected(5000));
+        socket->write("POST /bestellen HTTP/1.1\r\nHost: k\r\nContent-Length: 40\r\n\r\na1=");
+        socket->flush();
+    }
     command("POST", "/session/" + m_session + "/window/rect", {{"width", 390}, {"height", 844}});
     command("POST", "/session/" + m_session + "/url", {{"url", server.url()}});
     QCOMPARE(command("GET", "/session/" + m_session + "/title").toString(),
@@ -178,6 +196,14 @@ void TestWebServerBrowser::guestOrdersFromAPhone()
     QCOMPARE(lines.at(4), QStringLiteral("1 x Bratwurst  3,50 \u0080"));
     QCOMPARE(lines.at(5), QStringLiteral("Summe: 8,50 \u0080"));
     QCOMPARE(lines.at(6), QString());
+
+    for (auto& socket : stranger) {
+        socket->write("1");
+        socket->flush();
+    }
+    QTest::qWait(200);
+    for (auto& socket : stranger)
+        QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
 }
 
 QTEST_GUILESS_MAIN(TestWebServerBrowser)

@@ -18,7 +18,10 @@ private slots:
     void servesTheOrderPageAndTakesAnOrder();
     void badRequests_data();
     void badRequests();
+    void oneAnswerThenClose_data();
+    void oneAnswerThenClose();
     void slowClientGetsAnErrorAndOthersAreServed();
+    void slowConnectionsDoNotHoldGuests();
     void staticFilesOnlyFromTheirFolder();
     void randomRequestsDoNotBreakIt();
     void portInUseIsToldInGerman();
@@ -62,9 +65,12 @@ void TestWebServerHttp::servesTheOrderPageAndTakesAnOrder()
     QVERIFY(page.contains("Pommes &lt;rot&gt;"));
     QVERIFY(!page.contains("Versteckt"));
 
-    const QByteArray answer = m_server.post("/bestellen", "a1=2&a19=1&platz=Tisch+7");
+    const QByteArray answer =
+        m_server.post("/bestellen", m_server.pageFields() + "&a1=2&a19=1&platz=Tisch+7");
     QCOMPARE(WebServerProcess::statusOf(answer), 200);
     QVERIFY(answer.contains("Bestellung Nr. 1"));
+    // The log line is there at once, not when some buffer is full.
+    QVERIFY(m_server.waitForOutput("Bestellung Nr. 1 von 127.0.0.1 angenommen."));
     QCOMPARE(m_folder->orderFiles(), QStringList{"Bestellung-000001.txt"});
     const QByteArray order = m_folder->orderBytes("Bestellung-000001.txt");
     QVERIFY(order.contains("\r\n2 x Bier  5,00 \x80\r\n1 x Bratwurst  3,50 \x80\r\n"));
@@ -126,18 +132,80 @@ void TestWebServerHttp::badRequests_data()
     QTest::newRow("missing fields") << post("") << 400;
     QTest::newRow("missing place") << post("a1=1") << 400;
     QTest::newRow("form as GET") << get("/bestellen?a1=1&platz=x") << 303;
+    QTest::newRow("TLS instead of HTTP")
+        << QByteArray("\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03", 11) << 400;
+
+    // Whole orders from strangers; PAGE stands for the hidden fields of a page just shown.
+    const QByteArray order = "PAGE&a1=1" + place;
+    auto postWith = [&order](const QByteArray& headers, const QByteArray& type) {
+        return "POST /bestellen HTTP/1.1\r\nHost: k\r\nConnection: close\r\n" + headers +
+               "Content-Type: " + type + "\r\nContent-Length: LENGTH\r\n\r\n" + order;
+    };
+    const QByteArray form = "application/x-www-form-urlencoded";
+    QTest::newRow("form of another website")
+        << postWith("Origin: http://evil.example\r\n", form) << 403;
+    QTest::newRow("from a sandboxed frame") << postWith("Origin: null\r\n", form) << 403;
+    QTest::newRow("cross-site by fetch metadata")
+        << postWith("Sec-Fetch-Site: cross-site\r\n", form) << 403;
+    QTest::newRow("same site, other host")
+        << postWith("Sec-Fetch-Site: same-site\r\nOrigin: http://k.evil.example\r\n", form) << 403;
+    QTest::newRow("as text/plain") << postWith("", "text/plain") << 415;
+    QTest::newRow("invented token") << post("k=" + QByteArray(60, 'a') + "&a1=1" + place) << 409;
+    QTest::newRow("no token") << post("a1=1" + place) << 409;
 }
 
 void TestWebServerHttp::badRequests()
 {
     QFETCH(QByteArray, request);
     QFETCH(int, status);
+    if (request.contains("PAGE")) {
+        request.replace("PAGE", m_server.pageFields());
+        const qsizetype body = request.indexOf("\r\n\r\n") + 4;
+        request.replace("LENGTH", QByteArray::number(request.size() - body));
+    }
     const QByteArray answer = m_server.exchange(request);
     QCOMPARE(WebServerProcess::statusOf(answer), status);
     if (status >= 400)
         QVERIFY2(answer.contains("<!DOCTYPE html>") && answer.contains("lang=\"de\""),
                  answer.left(300).constData());
     QVERIFY(!answer.contains("[Tasten]"));
+    QVERIFY(m_folder->orderFiles().isEmpty());
+    verifyStillServing();
+}
+
+void TestWebServerHttp::oneAnswerThenClose_data()
+{
+    // A request the server cannot frame surely, followed by a second one on the same
+    // connection: one error page, then the connection ends, so that the stranger's bytes
+    // make no second answer and no one reads the rest as a request.
+    QTest::addColumn<QByteArray>("request");
+    const QByteArray second = "GET / HTTP/1.1\r\nHost: k\r\n\r\n";
+    const QByteArray head = "POST /bestellen HTTP/1.1\r\nHost: k\r\nContent-Type: "
+                            "application/x-www-form-urlencoded\r\n";
+    QTest::newRow("malformed chunk")
+        << head + "Transfer-Encoding: chunked\r\n\r\nZZ\r\na1=1\r\n0\r\n\r\n" + second;
+    QTest::newRow("two different lengths")
+        << head + "Content-Length: 4\r\nContent-Length: 40\r\n\r\na1=1" + second;
+    QTest::newRow("length and chunks")
+        << head + "Content-Length: 4\r\nTransfer-Encoding: chunked\r\n\r\n4\r\na1=1\r\n0\r\n\r\n" +
+               second;
+    QTest::newRow("length not a number")
+        << head + "Content-Length: 3abc\r\n\r\na1=1&platz=T" + second;
+    QTest::newRow("chunks after another coding")
+        << head + "Transfer-Encoding: gzip, chunked\r\nContent-Length: 4\r\n\r\na1=1" + second;
+    QByteArray garbage;
+    for (int i = 0; i < 20; ++i)
+        garbage += "GARBAGE " + QByteArray::number(i) + "\r\n\r\n";
+    QTest::newRow("many bad requests at once") << garbage + second;
+}
+
+void TestWebServerHttp::oneAnswerThenClose()
+{
+    QFETCH(QByteArray, request);
+    const QByteArray answer = m_server.exchange(request, 8000, true);
+    QCOMPARE(answer.count("HTTP/1.1 "), 1);
+    QCOMPARE(WebServerProcess::statusOf(answer), 400);
+    QVERIFY(answer.contains("lang=\"de\""));
     QVERIFY(m_folder->orderFiles().isEmpty());
     verifyStillServing();
 }
@@ -175,6 +243,49 @@ void TestWebServerHttp::slowClientGetsAnErrorAndOthersAreServed()
     verifyStillServing();
 }
 
+void TestWebServerHttp::slowConnectionsDoNotHoldGuests()
+{
+    // A stranger opens a few hundred connections and sends a byte now and then; guests
+    // still get the page at once, and each slow one gets "408" after the request time.
+    m_server.stop();
+    QVERIFY(m_server.start({QStringLiteral("/Root=\"%1\"").arg(m_folder->root()),
+                            "/Bind=\"127.0.0.1\"", "/RequestTimeout=2"}));
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < 300; ++i) {
+        slow.push_back(std::make_unique<QTcpSocket>());
+        slow.back()->connectToHost(QStringLiteral("127.0.0.1"), quint16(m_server.port));
+    }
+    for (auto& socket : slow) {
+        QVERIFY(socket->waitForConnected(3000));
+        socket->write("GET / HTTP/1.1\r\nHost: k\r\nX-a: ");
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (int round = 0; round < 3; ++round) {
+        for (auto& socket : slow) {
+            socket->write("b");
+            socket->flush();
+        }
+        QTest::qWait(300);
+        const QByteArray page = m_server.get("/");
+        QCOMPARE(WebServerProcess::statusOf(page), 200);
+    }
+    QVERIFY2(timer.elapsed() < 1900 + 3 * 300, "guests waited behind the slow connections");
+    int timedOut = 0;
+    for (auto& socket : slow) {
+        QByteArray answer;
+        while (timer.elapsed() < 10000 && !WebServerProcess::isComplete(answer)) {
+            socket->waitForReadyRead(50);
+            answer += socket->readAll();
+        }
+        if (WebServerProcess::statusOf(answer) == 408 && answer.contains("Zeitüberschreitung"))
+            ++timedOut;
+    }
+    QCOMPARE(timedOut, int(slow.size()));
+    QVERIFY(timer.elapsed() < 6000);
+    verifyStillServing();
+}
+
 void TestWebServerHttp::staticFilesOnlyFromTheirFolder()
 {
     const QString folder = m_folder->root() + "/static";
@@ -191,6 +302,14 @@ void TestWebServerHttp::staticFilesOnlyFromTheirFolder()
     QCOMPARE(WebServerProcess::statusOf(served), 200);
     QVERIFY(served.contains("Content-Type: image/png"));
     QVERIFY(served.endsWith("\x89PNG\r\n\x1a\nfake"));
+    // Many ranges get the file once, whole.
+    QByteArray ranges = "bytes=0-1";
+    for (int i = 0; i < 1000; ++i)
+        ranges += ",0-";
+    const QByteArray whole = m_server.exchange(
+        "GET /static/logo.png HTTP/1.1\r\nHost: k\r\nRange: " + ranges + "\r\n\r\n");
+    QCOMPARE(WebServerProcess::statusOf(whole), 200);
+    QVERIFY(whole.endsWith("\r\n\r\n\x89PNG\r\n\x1a\nfake"));
     for (const char* path : {"/static/escape.png", "/static/copy.ini", "/static/.hidden.png",
                              "/static/logo.png/", "/static/nothing.png"}) {
         const QByteArray answer = m_server.get(QString::fromLatin1(path));
@@ -208,7 +327,10 @@ void TestWebServerHttp::randomRequestsDoNotBreakIt()
         "urlencoded\r\nContent-Length: 20\r\n\r\na1=2&a19=1&platz=T7",
         "POST /bestellen HTTP/1.1\r\nHost: k\r\nTransfer-Encoding: chunked\r\n\r\n"
         "5\r\na1=1&\r\n0\r\n\r\n",
-        "GET /static/logo.png HTTP/1.1\r\nRange: bytes=0-1,5-9\r\nHost: k\r\n\r\n"};
+        "GET /static/logo.png HTTP/1.1\r\nRange: bytes=0-1,5-9\r\nHost: k\r\n\r\n",
+        "POST /bestellen HTTP/1.1\r\nHost: k\r\nOrigin: http://k\r\nSec-Fetch-Site: "
+        "same-origin\r\nContent-Type: application/x-www-form-urlencoded; charset=utf-8\r\n"
+        "Content-Length: 16\r\n\r\na1=1&platz=T7&k="};
     auto* random = QRandomGenerator::global();
     for (int i = 0; i < 300; ++i) {
         QByteArray request = seeds.at(random->bounded(seeds.size()));

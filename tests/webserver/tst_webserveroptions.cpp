@@ -120,6 +120,8 @@ void TestWebServerOptions::badValues_data()
     QTest::newRow("port too large") << QStringList{"/Port=70000"};
     QTest::newRow("negative port") << QStringList{"/Port=-1"};
     QTest::newRow("order rate not a number") << QStringList{"/OrderRate=viele"};
+    QTest::newRow("request timeout 0") << QStringList{"/RequestTimeout=0"};
+    QTest::newRow("request timeout too long") << QStringList{"/RequestTimeout=601"};
 }
 
 void TestWebServerOptions::badValues()
