@@ -143,6 +143,20 @@ void Form1Controls::buildRightColumn(QWidget* form)
     picture->setObjectName(QStringLiteral("BonPic"));
     picture->setScaledContents(true);
 
+    statusLine = new QLabel(form);
+    statusLine->setObjectName(QStringLiteral("Statuszeile"));
+    statusLine->setFont(arial(10, true));
+    statusLine->setWordWrap(true);
+    statusLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    statusLine->setMargin(4);
+    statusLine->setFocusPolicy(Qt::NoFocus);
+    // A tap on it reaches what lies beneath, as if it were not there.
+    statusLine->setAttribute(Qt::WA_TransparentForMouseEvents);
+    statusLine->setStyleSheet(QStringLiteral(
+        "QLabel { background-color: rgb(255, 220, 120); color: black; border: 1px solid "
+        "rgb(160, 110, 0); }"));
+    statusLine->hide();
+
     passwordLabel = new QLabel(form);
     passwordLabel->setObjectName(QStringLiteral("PWLB"));
     passwordLabel->hide();
@@ -160,12 +174,19 @@ void Form1Controls::place(const MainLayout& l)
     }
 
     const std::pair<QWidget*, const TwipRect&> column[] = {
-        {total, l.total},         {checkout, l.checkout},
-        {lastOrder, l.lastOrder}, {lastOrderLabel, l.lastOrderLabel},
-        {cancel, l.cancel},       {drawer, l.drawer},
-        {settings, l.settings},   {receiptOnly, l.receiptOnly},
-        {exit, l.exit},           {change, l.change},
-        {receipt, l.receipt},     {picture, l.picture},
+        {total, l.total},
+        {checkout, l.checkout},
+        {lastOrder, l.lastOrder},
+        {lastOrderLabel, l.lastOrderLabel},
+        {cancel, l.cancel},
+        {drawer, l.drawer},
+        {settings, l.settings},
+        {receiptOnly, l.receiptOnly},
+        {exit, l.exit},
+        {change, l.change},
+        {receipt, l.receipt},
+        {picture, l.picture},
+        {statusLine, l.statusLine},
     };
     for (const auto& [widget, rect] : column)
         widget->setGeometry(pixels(rect));

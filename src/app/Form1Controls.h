@@ -52,8 +52,10 @@ public:
     ColorButton* receipt = nullptr;     // ButtBeleg
     QLabel* picture = nullptr;          // BonPic
     QLabel* passwordLabel = nullptr;    // PWLB, never shown
-    QTimer* flashTimer = nullptr;       // TastenTimer1, 150 ms, off
-    QTimer* orderInboxTimer = nullptr;  // BestTimer1, 3000 ms, running
+    // The cashier's notices; takes no tap and no focus, hidden while there is none.
+    QLabel* statusLine = nullptr;      // Statuszeile
+    QTimer* flashTimer = nullptr;      // TastenTimer1, 150 ms, off
+    QTimer* orderInboxTimer = nullptr; // BestTimer1, 3000 ms, running
 
     // The buttons that TastenTimer1 paints back after a flash.
     std::array<ColorButton*, 6> flashingButtons() const

@@ -1,17 +1,22 @@
 #include "app/OrderInboxCashier.h"
 
 #include "app/AppServices.h"
-#include "platform/UserPrompts.h"
-#include "platform/WindowHelpers.h"
+#include "app/CashierMessages.h"
 #include "web/OrderFolder.h"
 
 namespace {
 // More problems than this in one message are counted, not listed.
 constexpr int kMostTextsInOneMessage = 5;
+
+// The reason of a long text for the cashier: its first paragraph, on one line.
+QString firstParagraph(const QString& text)
+{
+    return text.section(QStringLiteral("\n\n"), 0, 0).simplified();
+}
 } // namespace
 
-OrderInboxCashier::OrderInboxCashier(QWidget* window, const AppServices& services)
-    : m_window(window), m_services(services)
+OrderInboxCashier::OrderInboxCashier(const AppServices& services, CashierMessages& messages)
+    : m_services(services), m_messages(messages)
 {
     if (!m_services.orderPrinter)
         return;
@@ -48,34 +53,59 @@ void OrderInboxCashier::finished(const OrderTick& tick)
 {
     m_busy = false;
     m_last = tick;
-    if (tick.outcome == OrderTick::Outcome::Printed) {
-        // The printer works again, and this order's own troubles are over.
-        m_told.remove(QStringLiteral("printer"));
+    switch (tick.outcome) {
+    case OrderTick::Outcome::NoOrder:
+        ordersFlow();
+        break;
+    case OrderTick::Outcome::Printed: {
+        ordersFlow();
+        // This order's own troubles are over.
         const QString suffix = u'/' + tick.orderName;
         m_told.removeIf([&suffix](const QString& key) { return key.endsWith(suffix); });
+        break;
     }
-    tell(tick);
+    case OrderTick::Outcome::Kept:
+        ordersWait(firstParagraph(tick.germanText));
+        return;
+    case OrderTick::Outcome::MovedAside:
+        break;
+    }
+    tellInBox(tick);
 }
 
-void OrderInboxCashier::tell(const OrderTick& tick)
+void OrderInboxCashier::ordersWait(const QString& reason)
 {
-    if (tick.problemKey.isEmpty() || m_told.contains(tick.problemKey) || !m_services.prompts)
+    m_messages.setNotice(kOrdersWait, QStringLiteral("Web-Bestellungen warten: ") + reason);
+}
+
+void OrderInboxCashier::ordersFlow()
+{
+    m_messages.clearNotice(kOrdersWait);
+}
+
+void OrderInboxCashier::tellInBox(const OrderTick& tick)
+{
+    if (tick.problemKey.isEmpty() || m_told.contains(tick.problemKey))
         return;
     m_told.insert(tick.problemKey);
     m_waitingTexts << tick.germanText;
-    if (m_telling)
-        return; // shown when the open message box is closed
-    m_telling = true;
-    while (!m_waitingTexts.isEmpty()) {
-        QStringList texts = m_waitingTexts;
-        m_waitingTexts.clear();
-        const qsizetype more = texts.size() - kMostTextsInOneMessage;
-        if (more > 0) {
-            texts.resize(kMostTextsInOneMessage);
-            texts << QStringLiteral("… und %1 weitere Meldungen zu Webbestellungen.").arg(more);
-        }
-        m_services.prompts->warn(m_window, WindowHelpers::messageTitle(),
-                                 texts.join(QStringLiteral("\n\n")));
+    if (!m_boxInLine)
+        showWaitingTexts();
+}
+
+void OrderInboxCashier::showWaitingTexts()
+{
+    if (m_waitingTexts.isEmpty())
+        return;
+    QStringList texts = std::exchange(m_waitingTexts, {});
+    const qsizetype more = texts.size() - kMostTextsInOneMessage;
+    if (more > 0) {
+        texts.resize(kMostTextsInOneMessage);
+        texts << QStringLiteral("… und %1 weitere Meldungen zu Webbestellungen.").arg(more);
     }
-    m_telling = false;
+    m_boxInLine = true;
+    m_messages.warn(texts.join(QStringLiteral("\n\n")), [this] {
+        m_boxInLine = false;
+        showWaitingTexts();
+    });
 }

@@ -4,13 +4,13 @@
 #include <QTimer>
 
 struct AppServices;
+class CashierMessages;
 class SettingsFile;
-class QWidget;
 
 // Starts the external web server when the register starts (StartWebServer) and ends it
-// at every exit. When it was asked to start and cannot be started, or ends again right
-// away (port taken, no right to the port), the cashier is told once; the register works
-// on without web orders in any case.
+// at every exit. While guests cannot order (no command, no start, the web server ended
+// right away), the status line says so; the register works on without web orders in any
+// case.
 class WebServerControl : public QObject
 {
     Q_OBJECT
@@ -18,8 +18,10 @@ class WebServerControl : public QObject
 public:
     // How long a started web server must keep running to count as started.
     static constexpr int kSettleMs = 3000;
+    // The status line's cause while guests cannot order.
+    inline static const QString kNotRunning = QStringLiteral("web-server-not-running");
 
-    WebServerControl(QWidget* window, const AppServices& services);
+    WebServerControl(const AppServices& services, CashierMessages& messages);
 
     // Reads the command settings from the file; starts when `webServerStart` (WSStart,
     // as loaded by the main window) is 1.
@@ -29,10 +31,10 @@ public:
 
 private:
     void checkStillRunning();
-    void tell(const QString& text);
+    void cannotOrder(const QString& why);
 
-    QWidget* m_window;
     const AppServices& m_services;
+    CashierMessages& m_messages;
     QTimer m_settle;
     qint64 m_processId = 0;
 };

@@ -57,6 +57,7 @@ void TestStartup::firstStartCreatesFoldersAndSettings()
     QCOMPARE(window->settings().articles[1].name, QStringLiteral("Taste 1"));
     QVERIFY(!window->receiptSwitch());
     QVERIFY(!window->changeSwitch());
+    QVERIFY(boxesShown(*window));
     QVERIFY(m_prompts.shown.empty());
 }
 
@@ -105,6 +106,7 @@ void TestStartup::settingsWithoutArticlesAreReported()
     for (int slot = 1; slot <= 36; ++slot)
         shown += window->articleKey(slot)->isVisible() ? 1 : 0;
     QCOMPARE(shown, visibleKeys);
+    QVERIFY(boxesShown(*window));
     if (told.isEmpty()) {
         QVERIFY(m_prompts.shown.empty());
         QCOMPARE(window->articleKey(1)->text(), QStringLiteral("3,50 \u20AC\n\nBier"));
@@ -156,6 +158,8 @@ void TestStartup::readOnlySettingsAreReportedAtShutdown()
     QFile::setPermissions(iniPath(), QFile::ReadOwner);
     window->Ende_Click();
     QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(m_exits, 0); // not before the cashier has read why
+    QVERIFY(boxesShown(*window));
     QCOMPARE(m_prompts.shown.size(), size_t(1));
     QVERIFY(m_prompts.shown[0].text.contains(QStringLiteral("TC1")));
     QCOMPARE(m_exits, 1); // the register still ends
@@ -167,6 +171,7 @@ void TestStartup::uncreatableSettingsAreReportedAtStart()
     auto window = makeWindow();
     window->Form_Load();
     QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(boxesShown(*window));
     QVERIFY(!m_prompts.shown.empty());
     QVERIFY(m_prompts.shown.back().text.contains(QStringLiteral("gespeichert")));
 }

@@ -9,6 +9,10 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <unistd.h>
@@ -67,6 +71,7 @@ public:
 };
 
 const PrintJobResult kRefused{false, 0, {}, QStringLiteral("Der Drucker nimmt keine Aufträge an.")};
+
 } // namespace
 
 // The main window's web ordering: the web server started and stopped, orders printed by
@@ -126,7 +131,7 @@ void TestWebOrders::webServerStartAndStop_data()
     QTest::addColumn<bool>("programStarts");
     QTest::addColumn<bool>("keepsRunning");
     QTest::addColumn<QString>("started"); // empty: nothing started
-    QTest::addColumn<QString>("told");    // empty: nothing told
+    QTest::addColumn<QString>("told");    // in the status line; empty: nothing told
 
     const QString program = QStringLiteral("%1/Webservice/Webserver.exe");
     const QString form1 = program + QStringLiteral(" /Root=%1/Webservice /Start /Minimized "
@@ -167,15 +172,20 @@ void TestWebOrders::webServerStartAndStop()
     QCOMPARE(calls, started.isEmpty() ? QStringList{} : QStringList{started.arg(folder)});
     if (!started.isEmpty())
         QCOMPARE(m_launcher.calls[0].style, ProcessLauncher::WindowStyle::MinimizedWithFocus);
-    // Told after start-up, once the window shows; a server that ends, once it has ended.
-    QVERIFY(m_prompts.shown.empty());
+    // Told in the status line, not in a box; a server that ends, once it has ended.
     if (!told.isEmpty())
-        QTRY_VERIFY_WITH_TIMEOUT(!m_prompts.shown.empty(), WebServerControl::kSettleMs + 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->statusLine()->isHidden(),
+                                 WebServerControl::kSettleMs + 2000);
     else
         QTest::qWait(50);
-    QCOMPARE(m_prompts.count(QStringLiteral("warn")), told.isEmpty() ? 0 : 1);
-    if (!told.isEmpty())
-        QVERIFY2(m_prompts.texts().contains(told), qPrintable(m_prompts.texts()));
+    QVERIFY(boxesShown(*window));
+    QVERIFY2(m_prompts.shown.empty(), qPrintable(m_prompts.texts()));
+    QCOMPARE(window->statusLine()->isHidden(), told.isEmpty());
+    if (!told.isEmpty()) {
+        QVERIFY2(window->statusLine()->text().contains(told),
+                 qPrintable(window->statusLine()->text()));
+        QVERIFY(window->statusLine()->text().contains(QStringLiteral("nicht über das Internet")));
+    }
 
     // Every exit ends the web server: only processes of exactly that name and this user.
     m_launcher.calls.clear();
@@ -215,33 +225,50 @@ void TestWebOrders::problemsAreToldOnceAndNeverPileUp()
         m_orderPrinter.queueResult(kRefused);
     dropOrder(QStringLiteral("a.txt"), "1 x Bier\r\n");
     dropOrder(QStringLiteral("b.txt"), "1 x Wurst\r\n");
+    // The printer takes no order: the orders wait, and the status line says why, once.
+    for (int i = 0; i < 4; ++i)
+        waitForTick(*window);
+    QVERIFY(boxesShown(*window));
+    QVERIFY2(m_prompts.shown.empty(), qPrintable(m_prompts.texts()));
+    QCOMPARE(window->messages().announcements(), 1);
+    QCOMPARE(window->statusLine()->text(),
+             QStringLiteral("Web-Bestellungen warten: Der Drucker nimmt keine Aufträge an."));
+
+    // Junk arrives: set aside and told in a box; what comes up while it is open follows in
+    // one box after it, never over it.
     int ticksUnderTheMessage = 0;
     prompts.whileOpen = [&] {
-        // The timer goes on while the cashier reads: more refusals, and junk arrives.
-        dropOrder(QStringLiteral("c.txt"), QByteArray("\0\0\0", 3));
+        dropOrder(QStringLiteral("d.txt"), QByteArray("\0\1\2", 3));
         for (; ticksUnderTheMessage < 4; ++ticksUnderTheMessage)
             waitForTick(*window);
         QCOMPARE(m_prompts.count(QStringLiteral("warn")), 1);
     };
-    waitForTick(*window);
-    // The refusal once; the junk set aside, told after the first box was closed.
+    dropOrder(QStringLiteral("c.txt"), QByteArray("\0\0\0", 3));
+    for (int i = 0; i < 3 && m_prompts.shown.empty(); ++i) {
+        waitForTick(*window);
+        QVERIFY(boxesShown(*window));
+    }
     QCOMPARE(ticksUnderTheMessage, 4);
     QCOMPARE(m_prompts.count(QStringLiteral("warn")), 2);
-    QVERIFY(m_prompts.shown[0].text.contains(QStringLiteral("Der Drucker nimmt keine")));
-    QVERIFY(m_prompts.shown[1].text.contains(QStringLiteral("„c.txt“")));
-    QVERIFY(m_prompts.shown[1].text.contains(OrderInbox::kSetAsideFolder));
+    QVERIFY(m_prompts.shown[0].text.contains(QStringLiteral("„c.txt“")));
+    QVERIFY(m_prompts.shown[0].text.contains(OrderInbox::kSetAsideFolder));
+    QVERIFY(m_prompts.shown[1].text.contains(QStringLiteral("„d.txt“")));
     for (int i = 0; i < 4; ++i)
         waitForTick(*window);
+    QVERIFY(boxesShown(*window));
     QCOMPARE(m_prompts.count(QStringLiteral("warn")), 2);
+    QCOMPARE(window->messages().announcements(), 1);
     QCOMPARE(QDir(orders()).entryList({"*.txt"}, QDir::Files), (QStringList{"a.txt", "b.txt"}));
 
-    // The printer takes jobs again: both print, oldest first, and are gone.
+    // The printer takes orders again: both print, oldest first, and the notice goes.
     m_orderPrinter = RecordingPagePrinter();
     waitForTick(*window);
+    QVERIFY(window->statusLine()->isHidden());
     waitForTick(*window);
     QCOMPARE(m_orderPrinter.documents().size(), size_t(2));
     QCOMPARE(m_orderPrinter.documents()[0].name, QStringLiteral("Bestellung a.txt"));
     QVERIFY(QDir(orders()).entryList({"*.txt"}, QDir::Files).isEmpty());
+    QVERIFY(boxesShown(*window));
     QCOMPARE(m_prompts.count(QStringLiteral("warn")), 2);
 }
 
