@@ -133,8 +133,9 @@ void TestStartup::endStoresColorsAndStopsWebServer()
     QFile f(iniPath());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().contains("TC36=4227327\r\n\r\nPF1=0"));
-    QCOMPARE(m_launcher.calls.size(), size_t(1));
-    QVERIFY(m_launcher.calls[0].commandLine.contains(QStringLiteral("Webserver")));
+    // No web server runs: nothing is ended, and nothing is ended by its name.
+    QVERIFY(m_launcher.calls.empty());
+    QVERIFY(m_launcher.ended.empty());
     QCOMPARE(m_exits, 1);
 }
 
@@ -148,7 +149,7 @@ void TestStartup::closingTheWindowTakesTheSamePath()
     QCOMPARE(s.IniRead(QStringLiteral("WebColor"), QStringLiteral("WCol1")),
              QStringLiteral("#FF8040"));
     QCOMPARE(m_exits, 1);
-    QCOMPARE(m_launcher.calls.size(), size_t(1));
+    QVERIFY(m_launcher.calls.empty());
 }
 
 void TestStartup::readOnlySettingsAreReportedAtShutdown()
