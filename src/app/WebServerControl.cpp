@@ -47,6 +47,18 @@ void WebServerControl::StartWebServer(SettingsFile& settings, int webServerStart
         cannotOrder(m_command.refusal);
         return;
     }
+    // After a power cut of the register alone its web server still runs and serves.
+    for (const ProcessLauncher::RunningProgram& running : ownServers()) {
+        if (m_processId == 0 && startedAsWeWould(running))
+            m_processId = running.id;
+        else if (m_services.launcher->end(running.id))
+            m_leftovers.push_back(running.id);
+    }
+    if (m_processId > 0) {
+        m_watch.start();
+        return;
+    }
+    // One started with other settings holds the port until it has ended.
     m_ending.start();
     launchWhenEnded();
 }

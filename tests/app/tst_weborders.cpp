@@ -135,6 +135,7 @@ private slots:
     void webServerStartAndStop_data();
     void webServerStartAndStop();
     void closingOneRegisterLeavesTheOthersWebServer();
+    void webServerLeftByAPowerCutIsKept();
     void ordersPrintWhileADialogIsOpen();
     void problemsAreToldOnceAndNeverPileUp();
 
@@ -207,6 +208,14 @@ void TestWebOrders::webServerStartAndStop_data()
     QTest::newRow("WSParm 3: no command") << "1"
                                           << "3" << true << true << QStringList{} << ""
                                           << "WSParm";
+    // After a power cut of the register alone: a second one would find the port taken.
+    QTest::newRow("its own web server still runs: kept, no alarm")
+        << "1"
+        << "1" << true << false << ownArguments << ""
+        << "";
+    QTest::newRow("its own web server with other settings: ended, started afresh")
+        << "1"
+        << "1" << true << true << ownOtherPort << form1 << "";
     QTest::newRow("another folder's web server: left alone")
         << "1"
         << "1" << true << true << othersArguments << form1 << "";
@@ -295,6 +304,28 @@ void TestWebOrders::closingOneRegisterLeavesTheOthersWebServer()
     QVERIFY(here.server.waitForFinished(5000));
     QVERIFY(!other.server.waitForFinished(500));
     QCOMPARE(other.server.state(), QProcess::Running);
+}
+
+// The register alone lost its power; its web server kept serving the guests. The new
+// register keeps that one, says nothing, and ends it at its own exit.
+void TestWebOrders::webServerLeftByAPowerCutIsKept()
+{
+    FolderWithWebServer here(m_dir->path());
+    QVERIFY(here.server.state() == QProcess::Running);
+    writeSettings({{SettingKeys::kGeneral, SettingKeys::kWebServerStart, "1"}});
+    RealProcesses processes;
+    AppServices s = services();
+    s.launcher = &processes;
+    auto window = std::make_unique<Form1>(s);
+    window->Form_Load();
+    QTest::qWait(WebServerControl::kSettleMs + 500);
+    QVERIFY2(processes.commandLines.isEmpty(), qPrintable(processes.commandLines.join(u'\n')));
+    QVERIFY(boxesShown(*window));
+    QVERIFY2(m_prompts.shown.empty(), qPrintable(m_prompts.texts()));
+    QVERIFY2(window->statusLine()->isHidden(), qPrintable(window->statusLine()->text()));
+    QCOMPARE(here.server.state(), QProcess::Running);
+    window->Ende_Click();
+    QVERIFY(here.server.waitForFinished(5000));
 }
 
 // BestTimer1 keeps ticking under a modal dialog, and orders come out meanwhile, also
