@@ -98,9 +98,7 @@ void Form1::tellCashier(const QString& text)
 
 void Form1::showNotices()
 {
-    const QString text = m_messages.statusText();
-    m_ui.statusLine->setText(text);
-    m_ui.statusLine->setVisible(!text.isEmpty());
+    m_ui.showNotices(m_messages.statusText());
 }
 
 void Form1::Form_Load()

@@ -174,25 +174,39 @@ void Form1Controls::place(const MainLayout& l)
     }
 
     const std::pair<QWidget*, const TwipRect&> column[] = {
-        {total, l.total},
-        {checkout, l.checkout},
-        {lastOrder, l.lastOrder},
-        {lastOrderLabel, l.lastOrderLabel},
-        {cancel, l.cancel},
-        {drawer, l.drawer},
-        {settings, l.settings},
-        {receiptOnly, l.receiptOnly},
-        {exit, l.exit},
-        {change, l.change},
-        {receipt, l.receipt},
-        {picture, l.picture},
-        {statusLine, l.statusLine},
+        {total, l.total},         {checkout, l.checkout},
+        {lastOrder, l.lastOrder}, {lastOrderLabel, l.lastOrderLabel},
+        {cancel, l.cancel},       {drawer, l.drawer},
+        {settings, l.settings},   {receiptOnly, l.receiptOnly},
+        {exit, l.exit},           {change, l.change},
+        {receipt, l.receipt},     {picture, l.picture},
     };
     for (const auto& [widget, rect] : column)
         widget->setGeometry(pixels(rect));
+
+    m_statusArea = pixels(l.statusLine);
+    m_statusHighestTop = pixels(l.picture).top();
+    fitStatusLine();
 
     total->setFont(arial(l.totalFont));
     receiptOnly->setFont(arial(l.receiptOnlyFont));
     for (ColorButton* b : {checkout, cancel, drawer, settings, exit, change, receipt})
         b->setFont(arial(l.baseFont));
+}
+
+void Form1Controls::showNotices(const QString& text)
+{
+    statusLine->setText(text);
+    statusLine->setVisible(!text.isEmpty());
+    fitStatusLine();
+}
+
+void Form1Controls::fitStatusLine()
+{
+    QRect place = m_statusArea;
+    const int needed = statusLine->heightForWidth(place.width());
+    if (needed > place.height())
+        place.setTop(std::max(m_statusHighestTop, place.bottom() + 1 - needed));
+    statusLine->setGeometry(place);
+    statusLine->raise();
 }
