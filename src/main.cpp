@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "app/Startup.h"
 #include "platform/Clock.h"
 #include "platform/CupsPagePrinter.h"
 #include "platform/CupsRawSpooler.h"
@@ -11,8 +12,30 @@
 #include <QApplication>
 #include <cstdio>
 
+namespace {
+// Without a screen, a message box would wait for an answer nobody can give, and Qt finds
+// no display to start on at all: a second start is told apart before Qt looks for one.
+bool secondStartWithoutScreen(int argc, char* argv[], int* exitCode)
+{
+    QCoreApplication probe(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    const ProgramInfo program = ProgramInfo::fromApplication(arguments);
+    ProgramFolderLock lock(program);
+    if (lock.acquire() != ProgramFolderLock::Result::HeldByAnother)
+        return false; // released again here, taken for good below
+    const QString text = ProgramFolderLock::alreadyRunningMessage(program, lock.askHolderToShow());
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    *exitCode = 1;
+    return true;
+}
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    const bool noScreen = Startup::noScreen(QProcessEnvironment::systemEnvironment());
+    if (int exitCode = 0; noScreen && secondStartWithoutScreen(argc, argv, &exitCode))
+        return exitCode;
+
     OnScreenKeyboard::prepareEnvironment();
     QApplication app(argc, argv);
     OnScreenKeyboard keyboard;
@@ -31,7 +54,8 @@ int main(int argc, char* argv[])
         const QString text = ProgramFolderLock::alreadyRunningMessage(services.program,
                                                                       folderLock.askHolderToShow());
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        prompts.warn(nullptr, QStringLiteral("TOVI-Kasse"), text);
+        if (!noScreen)
+            prompts.warn(nullptr, QStringLiteral("TOVI-Kasse"), text);
         return 1;
     }
     // Without a printer every document is kept as a PDF file here.

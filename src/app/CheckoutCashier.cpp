@@ -1,29 +1,24 @@
 #include "app/CheckoutCashier.h"
 
 #include "app/AppServices.h"
+#include "app/CashierMessages.h"
 #include "checkout/CashDrawer.h"
 #include "platform/PagePrinter.h"
-#include "platform/UserPrompts.h"
-#include "platform/WindowHelpers.h"
 
 #include <QDir>
 
-namespace {
-}
-
-CheckoutCashier::CheckoutCashier(QWidget* window, const AppServices& services,
+CheckoutCashier::CheckoutCashier(const AppServices& services, CashierMessages& messages,
                                  SettingsFile& settingsFile, const MainSettings& settings,
                                  std::function<QImage()> picture)
-    : m_window(window), m_services(services), m_settings(settings),
+    : m_services(services), m_messages(messages), m_settings(settings),
       m_ledger(settingsFile, *services.clock)
 {
     if (services.printer && services.spooler) {
         m_devices = std::make_unique<PrinterCheckoutDevices>(
             *services.printer, *services.spooler, *services.clock, settings, std::move(picture));
         m_checkout = std::make_unique<Checkout>(m_ledger, *m_devices);
-        m_followUp =
-            std::make_unique<PrintFollowUp>(window, *services.prompts, *services.printer,
-                                            *m_checkout, settings.articles, services.program);
+        m_followUp = std::make_unique<PrintFollowUp>(messages, *services.printer, *m_checkout,
+                                                     settings.articles, services.program);
     }
 }
 
@@ -57,7 +52,7 @@ CheckoutOutcome CheckoutCashier::complete(const OpenOrder& order, bool receiptSw
     report(outcome, true);
     warnOnceAboutVoucherLayout();
     tellOnceWherePdfsGo();
-    warnWhenPrinterHoldsJobs();
+    noticeWhetherPrinterHoldsJobs();
     return outcome;
 }
 
@@ -69,7 +64,7 @@ CheckoutOutcome CheckoutCashier::receiptOnly(const OpenOrder& order)
         m_checkout ? m_checkout->receiptOnly(order, m_settings) : withoutPrinter();
     report(outcome, false);
     tellOnceWherePdfsGo();
-    warnWhenPrinterHoldsJobs();
+    noticeWhetherPrinterHoldsJobs();
     return outcome;
 }
 
@@ -78,8 +73,7 @@ void CheckoutCashier::openDrawer()
     if (!m_devices)
         return;
     if (const auto job = m_devices->openDrawer(); job && !job->ok)
-        m_services.prompts->warn(m_window, WindowHelpers::messageTitle(),
-                                 CashDrawer::failureText(*job));
+        m_messages.warn(CashDrawer::failureText(*job));
 }
 
 void CheckoutCashier::tellOnceWherePdfsGo()
@@ -87,29 +81,33 @@ void CheckoutCashier::tellOnceWherePdfsGo()
     if (m_toldAboutPdfs || !m_devices || m_devices->savedPdfFolder().isEmpty())
         return;
     m_toldAboutPdfs = true;
-    m_services.prompts->inform(
-        m_window, WindowHelpers::messageTitle(),
+    m_messages.inform(
         QStringLiteral("Es ist kein Drucker eingerichtet.\n\nBons und Quittungen werden als "
                        "PDF-Dateien in diesem Ordner gespeichert:\n%1")
             .arg(QDir::toNativeSeparators(m_devices->savedPdfFolder())));
 }
 
-void CheckoutCashier::warnWhenPrinterHoldsJobs()
+void CheckoutCashier::noticeWhetherPrinterHoldsJobs()
 {
     if (!m_devices)
         return;
     const PrintJobState state = m_devices->lastJobState();
+    // A sale that printed nothing says nothing about the printer.
+    if (state == PrintJobState::Unknown)
+        return;
     // A held job waits like one on a stopped printer: neither comes out by itself. A job
     // that was cancelled or aborted is named, with the offer to print it again, once all
-    // jobs of its sale are done (PrintFollowUp).
-    if (state != PrintJobState::Stopped && state != PrintJobState::Held)
+    // jobs of its sale are done (PrintFollowUp), which also clears this notice once a job
+    // has printed.
+    if (state != PrintJobState::Stopped && state != PrintJobState::Held) {
+        m_messages.clearNotice(PrintFollowUp::kPrinterHolds);
         return;
-    m_services.prompts->warn(
-        m_window, WindowHelpers::messageTitle(),
-        QStringLiteral("Der Drucker druckt nicht: der letzte Beleg %1.\n\nBitte Papier und "
+    }
+    m_messages.setNotice(
+        PrintFollowUp::kPrinterHolds,
+        QStringLiteral("Der Drucker druckt nicht: der letzte Beleg %1. Bitte Papier und "
                        "Drucker pr\u00FCfen. Die Belege warten in der Warteschlange und kommen "
-                       "heraus, sobald der Drucker wieder l\u00E4uft. Geht einer verloren, "
-                       "meldet die Kasse ihn und bietet an, ihn noch einmal zu drucken.")
+                       "heraus, sobald der Drucker wieder l\u00E4uft.")
             .arg(PrintJobStates::germanText(state)));
 }
 
@@ -133,8 +131,7 @@ void CheckoutCashier::report(const CheckoutOutcome& outcome, bool booked)
     }
     parts << outcome.problems;
     if (!parts.isEmpty())
-        m_services.prompts->warn(m_window, WindowHelpers::messageTitle(),
-                                 parts.join(QStringLiteral("\n\n")));
+        m_messages.warn(parts.join(QStringLiteral("\n\n")));
     if (m_followUp)
         m_followUp->afterPrinting(outcome, booked);
 }
@@ -144,8 +141,7 @@ void CheckoutCashier::warnOnceAboutVoucherLayout()
     if (m_toldAboutLayout || !m_devices || m_devices->voucherOffPaper().isEmpty())
         return;
     m_toldAboutLayout = true;
-    m_services.prompts->warn(
-        m_window, WindowHelpers::messageTitle(),
+    m_messages.warn(
         QStringLiteral("Die Einstellungen f\u00FCr den Bon setzen Folgendes ganz oder teilweise "
                        "neben das Papier; es fehlt auf den Bons oder ist abgeschnitten:\n  %1\n\n"
                        "Bitte die Positionen in den Einstellungen berichtigen.")

@@ -10,17 +10,19 @@
 #include <memory>
 
 struct AppServices;
-class QWidget;
+class CashierMessages;
 
 // Runs the checkout for the main window and tells the cashier what did not work:
 // nothing booked, units left in the order, settings not stored, a voucher layout off the
 // paper, vouchers or receipts that did not print (kept on the disk and offered for printing
-// again with one press, see PrintFollowUp).
+// again with one press, see PrintFollowUp). A printer that holds the jobs is a notice in
+// the status line while it lasts, not a box after every sale.
 class CheckoutCashier
 {
 public:
-    CheckoutCashier(QWidget* window, const AppServices& services, SettingsFile& settingsFile,
-                    const MainSettings& settings, std::function<QImage()> picture);
+    CheckoutCashier(const AppServices& services, CashierMessages& messages,
+                    SettingsFile& settingsFile, const MainSettings& settings,
+                    std::function<QImage()> picture);
 
     // Takes the counters from the main window's copy after it was (re)loaded.
     void reload();
@@ -40,11 +42,11 @@ private:
     void tellOnceWherePdfsGo();
     // Warns once per loaded layout when it puts name, price or number off the paper.
     void warnOnceAboutVoucherLayout();
-    // Warns when the printer holds the jobs it took (out of paper, stopped).
-    void warnWhenPrinterHoldsJobs();
+    // A notice while the printer holds the jobs it took (out of paper, stopped).
+    void noticeWhetherPrinterHoldsJobs();
 
-    QWidget* m_window;
     const AppServices& m_services;
+    CashierMessages& m_messages;
     const MainSettings& m_settings;
     SalesLedger m_ledger;
     std::unique_ptr<PrinterCheckoutDevices> m_devices;

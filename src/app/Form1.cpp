@@ -47,9 +47,10 @@ QString literalCaption(QString text)
 
 Form1::Form1(AppServices services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)), m_settingsFile(m_services.program),
-      m_ui(this),
-      m_cashier(this, m_services, m_settingsFile, m_settings, [this] { return m_receiptPicture; }),
-      m_orderInbox(this, m_services), m_webServer(this, m_services),
+      m_ui(this), m_boxes(this, m_services.prompts, m_messages),
+      m_cashier(m_services, m_messages, m_settingsFile, m_settings,
+                [this] { return m_receiptPicture; }),
+      m_orderInbox(m_services, m_messages), m_webServer(m_services, m_messages),
       m_settingsAccess(this, m_services, [this](const Settings::KeyColors& colors) {
           for (int slot = 1; slot <= ArticleTable::kSlots; ++slot)
               articleKey(slot)->setBackColor(colors[slot - 1]);
@@ -85,14 +86,19 @@ void Form1::connectControls()
         connect(button, &QPushButton::clicked, this, handler);
     connect(m_ui.flashTimer, &QTimer::timeout, this, &Form1::TastenTimer1_Timer);
     connect(m_ui.orderInboxTimer, &QTimer::timeout, this, &Form1::BestTimer1_Timer);
+    connect(&m_messages, &CashierMessages::noticesChanged, this, &Form1::showNotices);
     connect(ClickFilter::install(m_ui.total), &ClickFilter::clicked, this, &Form1::GesPreis_Click);
     connect(ClickFilter::install(m_ui.picture), &ClickFilter::clicked, this, &Form1::BonPic_Click);
 }
 
 void Form1::tellCashier(const QString& text)
 {
-    if (m_services.prompts)
-        m_services.prompts->warn(this, WindowHelpers::messageTitle(), text);
+    m_messages.warn(text);
+}
+
+void Form1::showNotices()
+{
+    m_ui.showNotices(m_messages.statusText());
 }
 
 void Form1::Form_Load()
@@ -133,8 +139,8 @@ void Form1::Form_Load()
     m_ui.pageButtons[1]->setBackColor(C::kSilver);
     m_ui.pageButtons[0]->setBackColor(C::kYellow);
     m_ui.total->setText(Regional::formatMoney(0));
-    // Once the window is up, so that the cashier sees the register behind the question.
-    QTimer::singleShot(0, this, [this] { m_cashier.offerUnprintedFromLastRun(); });
+    // Asked in line with everything else, once the window is up.
+    m_cashier.offerUnprintedFromLastRun();
 }
 
 void Form1::LoadSettings()
@@ -303,6 +309,7 @@ void Form1::ArrangeControls()
     in.currentFrameHeight = twips(m_ui.pages[0]->height());
     in.currentKeyHeight = twips(m_ui.keys[0]->height());
     in.lastOrderLabelHeight = twips(m_ui.lastOrderLabel->height());
+    in.clientHeight = twips(height());
     m_ui.place(MainLayout::compute(in));
     RefreshArticleButtons();
 }
@@ -470,16 +477,22 @@ void Form1::Ende_Click()
     if (m_ending)
         return;
     m_ending = true;
+    m_webServer.stop();
+    const auto exitProgram = [this] {
+        if (m_services.exitProgram)
+            m_services.exitProgram();
+    };
     try {
         ButtonColors::store(m_settingsFile, keyColors());
     } catch (const IniWriteError& e) {
-        tellCashier(e.germanMessage() +
-                    QStringLiteral("\n\nDie Tastenfarben gehen verloren; Verk\u00E4ufe und "
-                                   "Z\u00E4hler sind davon nicht betroffen."));
+        // The last word before the register ends: it ends once the cashier has read it.
+        m_messages.warn(e.germanMessage() +
+                            QStringLiteral("\n\nDie Tastenfarben gehen verloren; Verk\u00E4ufe "
+                                           "und Z\u00E4hler sind davon nicht betroffen."),
+                        exitProgram);
+        return;
     }
-    m_webServer.stop();
-    if (m_services.exitProgram)
-        m_services.exitProgram();
+    exitProgram();
 }
 
 std::array<std::uint32_t, ArticleTable::kSlots> Form1::keyColors() const

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "app/CashierMessages.h"
 #include "app/CheckoutCashier.h"
 #include "app/Form1Controls.h"
+#include "app/MessageBoxes.h"
 #include "app/OrderInboxCashier.h"
 #include "app/SettingsAccess.h"
 #include "app/WebServerControl.h"
@@ -87,6 +89,11 @@ public:
     bool changeSwitch() const { return m_changeSwitch; }
     const SalesLedger& ledger() const { return m_cashier.ledger(); }
     const OrderInboxCashier& orderInbox() const { return m_orderInbox; }
+    // Everything the register tells the cashier: questions as boxes, notices in the
+    // status line.
+    CashierMessages& messages() { return m_messages; }
+    const MessageBoxes& messageBoxes() const { return m_boxes; }
+    QLabel* statusLine() const { return m_ui.statusLine; }
 
     ColorButton* articleKey(int slot) const { return m_ui.keys.at(slot - 1); }
     ColorField* quantityField(int slot) const { return m_ui.quantities.at(slot - 1); }
@@ -127,6 +134,7 @@ private:
     void markProblems(const OpenOrder& order);
     void paintQuantityBack(int slot, bool problem);
     void tellCashier(const QString& text);
+    void showNotices();
     // Opens the change calculator with the amount of LetzteBestellung; waits until closed.
     void ShowChangeDialog();
     // Shows the splash window; start-up goes on while it is up.
@@ -146,6 +154,9 @@ private:
     // A highlight (PFk) stays until the program ends.
     std::array<bool, ArticleTable::kSlots> m_highlighted{};
     QImage m_receiptPicture;
+    // Before everything that tells the cashier, so it outlives them.
+    CashierMessages m_messages;
+    MessageBoxes m_boxes;
     CheckoutCashier m_cashier;
     OrderInboxCashier m_orderInbox;
     WebServerControl m_webServer;

@@ -143,6 +143,20 @@ void Form1Controls::buildRightColumn(QWidget* form)
     picture->setObjectName(QStringLiteral("BonPic"));
     picture->setScaledContents(true);
 
+    statusLine = new QLabel(form);
+    statusLine->setObjectName(QStringLiteral("Statuszeile"));
+    statusLine->setFont(arial(10, true));
+    statusLine->setWordWrap(true);
+    statusLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    statusLine->setMargin(4);
+    statusLine->setFocusPolicy(Qt::NoFocus);
+    // A tap on it reaches what lies beneath, as if it were not there.
+    statusLine->setAttribute(Qt::WA_TransparentForMouseEvents);
+    statusLine->setStyleSheet(QStringLiteral(
+        "QLabel { background-color: rgb(255, 220, 120); color: black; border: 1px solid "
+        "rgb(160, 110, 0); }"));
+    statusLine->hide();
+
     passwordLabel = new QLabel(form);
     passwordLabel->setObjectName(QStringLiteral("PWLB"));
     passwordLabel->hide();
@@ -170,8 +184,29 @@ void Form1Controls::place(const MainLayout& l)
     for (const auto& [widget, rect] : column)
         widget->setGeometry(pixels(rect));
 
+    m_statusArea = pixels(l.statusLine);
+    m_statusHighestTop = pixels(l.picture).top();
+    fitStatusLine();
+
     total->setFont(arial(l.totalFont));
     receiptOnly->setFont(arial(l.receiptOnlyFont));
     for (ColorButton* b : {checkout, cancel, drawer, settings, exit, change, receipt})
         b->setFont(arial(l.baseFont));
+}
+
+void Form1Controls::showNotices(const QString& text)
+{
+    statusLine->setText(text);
+    statusLine->setVisible(!text.isEmpty());
+    fitStatusLine();
+}
+
+void Form1Controls::fitStatusLine()
+{
+    QRect place = m_statusArea;
+    const int needed = statusLine->heightForWidth(place.width());
+    if (needed > place.height())
+        place.setTop(std::max(m_statusHighestTop, place.bottom() + 1 - needed));
+    statusLine->setGeometry(place);
+    statusLine->raise();
 }

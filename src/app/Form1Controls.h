@@ -4,6 +4,7 @@
 #include "settings/ArticleTable.h"
 
 #include <QFont>
+#include <QRect>
 #include <array>
 #include <cstdint>
 
@@ -33,6 +34,9 @@ public:
 
     // Puts every control where the layout says and gives the function buttons their fonts.
     void place(const MainLayout& layout);
+    // Shows the notices in the status line, hidden when there are none. A text higher than
+    // the line's place grows it upwards over the picture, never further.
+    void showNotices(const QString& text);
 
     std::array<QFrame*, 2> pages{};                             // Frame1, Frame2
     std::array<ColorButton*, 2> pageButtons{};                  // TasteEbene1, TasteEbene2
@@ -52,8 +56,10 @@ public:
     ColorButton* receipt = nullptr;     // ButtBeleg
     QLabel* picture = nullptr;          // BonPic
     QLabel* passwordLabel = nullptr;    // PWLB, never shown
-    QTimer* flashTimer = nullptr;       // TastenTimer1, 150 ms, off
-    QTimer* orderInboxTimer = nullptr;  // BestTimer1, 3000 ms, running
+    // The cashier's notices; takes no tap and no focus, hidden while there is none.
+    QLabel* statusLine = nullptr;      // Statuszeile
+    QTimer* flashTimer = nullptr;      // TastenTimer1, 150 ms, off
+    QTimer* orderInboxTimer = nullptr; // BestTimer1, 3000 ms, running
 
     // The buttons that TastenTimer1 paints back after a flash.
     std::array<ColorButton*, 6> flashingButtons() const
@@ -62,6 +68,11 @@ public:
     }
 
 private:
+    void fitStatusLine();
     void buildKeyPages(QWidget* form);
     void buildRightColumn(QWidget* form);
+
+    // The status line's place by the layout, and how far up it may grow.
+    QRect m_statusArea;
+    int m_statusHighestTop = 0;
 };

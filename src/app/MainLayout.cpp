@@ -122,6 +122,13 @@ MainLayout MainLayout::compute(const Input& in)
     l.receipt.top = l.change.top;
     l.picture.top = stored(l.change.bottom() + 30);
 
+    l.statusLine.left = left;
+    l.statusLine.width = storedSize(RW);
+    const double bottom = in.clientHeight - 30;
+    const double top = std::min(double(l.picture.bottom() + 30), bottom - kStatusLineMinHeight);
+    l.statusLine.top = stored(std::max(0.0, top));
+    l.statusLine.height = storedSize(bottom - l.statusLine.top);
+
     const int w = l.checkout.width;
     l.baseFont = baseFontSize(w);
     l.totalFont = totalFontSize(w);

@@ -23,12 +23,17 @@ public:
         double currentKeyHeight = 0;
         // Height of the label beside the last-order amount; it never changes.
         double lastOrderLabelHeight = 0;
+        // Inner height of the window (without frame and title bar), for the status line.
+        double clientHeight = 0;
     };
 
     static constexpr int kPageButtonHeight = 615;
     static constexpr int kQuantityFieldWidth = 375;
     static constexpr int kQuantityFieldHeight = 390;
     static constexpr int kKeysPerPage = 18;
+    // The status line is at least this high (two lines of its text); where less is left
+    // below the picture, it covers the picture's lower part.
+    static constexpr int kStatusLineMinHeight = 600;
 
     static MainLayout compute(const Input& input);
 
@@ -57,6 +62,8 @@ public:
     TwipRect change;         // Restgeld
     TwipRect receipt;        // ButtBeleg
     TwipRect picture;        // BonPic
+    // The notices for the cashier: below the picture, down to the window's bottom.
+    TwipRect statusLine;
 
     int baseFont = 16;  // BONDRUCK, GESSTORNO, Schublade, Einstellungen, Ende, Restgeld, ButtBeleg
     int totalFont = 31; // GesPreis

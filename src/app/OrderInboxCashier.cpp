@@ -1,8 +1,7 @@
 #include "app/OrderInboxCashier.h"
 
 #include "app/AppServices.h"
-#include "platform/UserPrompts.h"
-#include "platform/WindowHelpers.h"
+#include "app/CashierMessages.h"
 #include "web/OrderFolder.h"
 
 namespace {
@@ -10,8 +9,8 @@ namespace {
 constexpr int kMostTextsInOneMessage = 5;
 } // namespace
 
-OrderInboxCashier::OrderInboxCashier(QWidget* window, const AppServices& services)
-    : m_window(window), m_services(services)
+OrderInboxCashier::OrderInboxCashier(const AppServices& services, CashierMessages& messages)
+    : m_services(services), m_messages(messages)
 {
     if (!m_services.orderPrinter)
         return;
@@ -48,38 +47,45 @@ void OrderInboxCashier::finished(const OrderTick& tick)
 {
     m_busy = false;
     m_last = tick;
-    // Orders flow again: the next outage is told anew.
-    const QString ordersWaitKey = QStringLiteral("orders-wait");
+    // The status line says why web orders wait, for as long as they do: one outage, one
+    // notice, gone once orders flow again.
     if (tick.ordersWait.isEmpty())
-        m_told.remove(ordersWaitKey);
+        m_messages.clearNotice(kOrdersWait);
+    else
+        m_messages.setNotice(kOrdersWait, tick.ordersWait);
     if (tick.outcome == OrderTick::Outcome::Printed) {
         // This order's own troubles are over.
         const QString suffix = u'/' + tick.orderName;
         m_told.removeIf([&suffix](const QString& key) { return key.endsWith(suffix); });
     }
-    tell(tick.problemKey, tick.germanText);
-    tell(tick.ordersWait.isEmpty() ? QString() : ordersWaitKey, tick.ordersWait);
+    // Waiting for the printer is said on the status line only; a box (once) is for what the
+    // cashier has to read: an order set aside, one that cannot be read or removed.
+    tellInBox(tick);
 }
 
-void OrderInboxCashier::tell(const QString& problemKey, const QString& text)
+void OrderInboxCashier::tellInBox(const OrderTick& tick)
 {
-    if (problemKey.isEmpty() || m_told.contains(problemKey) || !m_services.prompts)
+    if (tick.problemKey.isEmpty() || m_told.contains(tick.problemKey))
         return;
-    m_told.insert(problemKey);
-    m_waitingTexts << text;
-    if (m_telling)
-        return; // shown when the open message box is closed
-    m_telling = true;
-    while (!m_waitingTexts.isEmpty()) {
-        QStringList texts = m_waitingTexts;
-        m_waitingTexts.clear();
-        const qsizetype more = texts.size() - kMostTextsInOneMessage;
-        if (more > 0) {
-            texts.resize(kMostTextsInOneMessage);
-            texts << QStringLiteral("… und %1 weitere Meldungen zu Webbestellungen.").arg(more);
-        }
-        m_services.prompts->warn(m_window, WindowHelpers::messageTitle(),
-                                 texts.join(QStringLiteral("\n\n")));
+    m_told.insert(tick.problemKey);
+    m_waitingTexts << tick.germanText;
+    if (!m_boxInLine)
+        showWaitingTexts();
+}
+
+void OrderInboxCashier::showWaitingTexts()
+{
+    if (m_waitingTexts.isEmpty())
+        return;
+    QStringList texts = std::exchange(m_waitingTexts, {});
+    const qsizetype more = texts.size() - kMostTextsInOneMessage;
+    if (more > 0) {
+        texts.resize(kMostTextsInOneMessage);
+        texts << QStringLiteral("… und %1 weitere Meldungen zu Webbestellungen.").arg(more);
     }
-    m_telling = false;
+    m_boxInLine = true;
+    m_messages.warn(texts.join(QStringLiteral("\n\n")), [this] {
+        m_boxInLine = false;
+        showWaitingTexts();
+    });
 }

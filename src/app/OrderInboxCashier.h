@@ -10,19 +10,24 @@
 #include <memory>
 
 struct AppServices;
-class QWidget;
+class CashierMessages;
 
 // Runs the order inbox for the main window: each tick of BestTimer1 hands one look into
 // the order folder to a worker thread, so that reading, laying out and submitting an
-// order never holds up the sales screen, and tells the cashier about orders that did not
-// print: each problem once (not every three seconds), and never a second message box
-// while one of its own is open (what comes up meanwhile is told in one message after it).
+// order never holds up the sales screen. Orders that wait (the printer takes none, an
+// order cannot be read yet) are a notice in the status line, "Web-Bestellungen warten: …",
+// from the first such tick until an order prints again or none waits. Orders that will
+// never print by themselves (set aside, printed but not removable) are told in a box, each
+// once; what comes up while that box is in line is told in one box after it.
 class OrderInboxCashier : public QObject
 {
     Q_OBJECT
 
 public:
-    OrderInboxCashier(QWidget* window, const AppServices& services);
+    // The status line's cause while web orders wait.
+    inline static const QString kOrdersWait = QStringLiteral("web-orders-wait");
+
+    OrderInboxCashier(const AppServices& services, CashierMessages& messages);
     ~OrderInboxCashier() override;
 
     // BestTimer1_Timer: one look into the folder, unless the previous one is still at work.
@@ -35,17 +40,18 @@ public:
 
 private:
     void finished(const OrderTick& tick);
-    void tell(const QString& problemKey, const QString& text);
+    void tellInBox(const OrderTick& tick);
+    void showWaitingTexts();
 
-    QWidget* m_window;
     const AppServices& m_services;
+    CashierMessages& m_messages;
     std::unique_ptr<OrderInbox> m_inbox;
     QThread m_thread;
     QObject* m_worker = nullptr;
     bool m_busy = false;
     OrderTick m_last;
-    // Problems told already, and texts waiting for the open message box to close.
+    // Problems told already, and texts waiting for this part's box in line to close.
     QSet<QString> m_told;
     QStringList m_waitingTexts;
-    bool m_telling = false;
+    bool m_boxInLine = false;
 };

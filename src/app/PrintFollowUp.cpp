@@ -1,13 +1,10 @@
 #include "app/PrintFollowUp.h"
 
-#include "platform/UserPrompts.h"
+#include "app/CashierMessages.h"
 
-#include <QApplication>
 #include <QDir>
 
 namespace {
-const QString kTitle = QStringLiteral("TOVI-Kasse");
-
 bool sameDocument(const FailedPrint& a, const FailedPrint& b)
 {
     return a.kind == b.kind && a.slot == b.slot && a.voucherNumber == b.voucherNumber &&
@@ -34,11 +31,11 @@ QString laterNote()
 }
 } // namespace
 
-PrintFollowUp::PrintFollowUp(QWidget* window, UserPrompts& prompts, const PagePrinter& printer,
+PrintFollowUp::PrintFollowUp(CashierMessages& messages, const PagePrinter& printer,
                              Checkout& checkout, const ArticleTable& articles,
                              const ProgramInfo& program)
-    : m_window(window), m_prompts(prompts), m_printer(printer), m_checkout(checkout),
-      m_articles(articles), m_list(program)
+    : m_messages(messages), m_printer(printer), m_checkout(checkout), m_articles(articles),
+      m_list(program)
 {
     m_timer.setInterval(kPollMs);
     connect(&m_timer, &QTimer::timeout, this, &PrintFollowUp::checkJobs);
@@ -56,9 +53,7 @@ void PrintFollowUp::ensureLoaded()
 
 void PrintFollowUp::warn(const QString& text)
 {
-    m_asking = true;
-    m_prompts.warn(m_window, kTitle, text);
-    m_asking = false;
+    m_messages.warn(text);
 }
 
 void PrintFollowUp::store(std::vector<FailedPrint> documents)
@@ -113,39 +108,42 @@ void PrintFollowUp::offerFromLastRun()
 void PrintFollowUp::offer(std::vector<FailedPrint> documents, const QString& reason,
                           bool fatePerDocument)
 {
-    while (!documents.empty()) {
-        QStringList lines;
-        for (const FailedPrint& f : documents)
-            lines << QStringLiteral("  ") + Checkout::describe(f, m_articles) +
-                         (fatePerDocument ? QStringLiteral(" \u2013 ") + f.error : QString());
-        QStringList parts{reason + u'\n' + lines.join(u'\n')};
-        if (!fatePerDocument && !documents.front().error.isEmpty())
-            parts << documents.front().error;
-        parts << laterNote() << QStringLiteral("Jetzt genau diese Belege noch einmal drucken?");
-        m_asking = true;
-        const bool yes = m_prompts.askYesNo(m_window, kTitle, parts.join(QStringLiteral("\n\n")));
-        m_asking = false;
-        if (!yes)
-            return;
-        std::vector<WatchedPrint> accepted;
-        std::vector<FailedPrint> again = m_checkout.reprint(documents, m_articles, &accepted);
-        // A document refused once more keeps only its newest copy.
-        for (size_t i = 0, j = 0; i < documents.size() && j < again.size(); ++i)
-            if (documents[i].kind == again[j].kind &&
-                documents[i].voucherNumber == again[j].voucherNumber &&
-                documents[i].receiptQuantities == again[j].receiptQuantities) {
-                if (documents[i].pdfPath != again[j].pdfPath)
-                    m_list.removeCopy(documents[i].pdfPath);
-                ++j;
-            }
-        ensureLoaded();
-        std::vector<FailedPrint> list = without(m_list.documents(), documents);
-        list.insert(list.end(), again.begin(), again.end());
-        store(std::move(list));
-        follow(std::move(accepted));
-        documents = std::move(again);
-        fatePerDocument = false;
-    }
+    if (documents.empty())
+        return;
+    QStringList lines;
+    for (const FailedPrint& f : documents)
+        lines << QStringLiteral("  ") + Checkout::describe(f, m_articles) +
+                     (fatePerDocument ? QStringLiteral(" \u2013 ") + f.error : QString());
+    QStringList parts{reason + u'\n' + lines.join(u'\n')};
+    if (!fatePerDocument && !documents.front().error.isEmpty())
+        parts << documents.front().error;
+    parts << laterNote() << QStringLiteral("Jetzt genau diese Belege noch einmal drucken?");
+    m_messages.ask(parts.join(QStringLiteral("\n\n")),
+                   [this, documents = std::move(documents), reason](bool yes) {
+                       if (yes)
+                           printAgain(documents, reason);
+                   });
+}
+
+void PrintFollowUp::printAgain(const std::vector<FailedPrint>& documents, const QString& reason)
+{
+    std::vector<WatchedPrint> accepted;
+    std::vector<FailedPrint> again = m_checkout.reprint(documents, m_articles, &accepted);
+    // A document refused once more keeps only its newest copy.
+    for (size_t i = 0, j = 0; i < documents.size() && j < again.size(); ++i)
+        if (documents[i].kind == again[j].kind &&
+            documents[i].voucherNumber == again[j].voucherNumber &&
+            documents[i].receiptQuantities == again[j].receiptQuantities) {
+            if (documents[i].pdfPath != again[j].pdfPath)
+                m_list.removeCopy(documents[i].pdfPath);
+            ++j;
+        }
+    ensureLoaded();
+    std::vector<FailedPrint> list = without(m_list.documents(), documents);
+    list.insert(list.end(), again.begin(), again.end());
+    store(std::move(list));
+    follow(std::move(accepted));
+    offer(std::move(again), reason, false);
 }
 
 void PrintFollowUp::follow(std::vector<WatchedPrint> jobs)
@@ -165,14 +163,14 @@ void PrintFollowUp::follow(std::vector<WatchedPrint> jobs)
 
 void PrintFollowUp::checkJobs()
 {
-    // Never a second message over an open one; the next tick asks again.
-    if (m_asking || QApplication::activeModalWidget())
-        return;
     const PrintJobWatch::Finished finished = m_watch.poll(m_printer);
     if (m_watch.isEmpty())
         m_timer.stop();
     for (const FailedPrint& printed : finished.printed)
         m_list.removeCopy(printed.pdfPath);
+    // A job came out: the printer prints again.
+    if (!finished.printed.empty())
+        m_messages.clearNotice(PrintFollowUp::kPrinterHolds);
     if (finished.lost.empty())
         return;
     keep(finished.lost);

@@ -8,23 +8,25 @@
 #include <QTimer>
 #include <vector>
 
+class CashierMessages;
 class PagePrinter;
-class QWidget;
-class UserPrompts;
 
 // What happens to the vouchers and receipts after the printer got them: those it refused,
 // and those it took but then did not print, are kept on the disk (UnprintedDocuments) and
 // offered to the cashier for printing again, also at the next start; the jobs it took are
-// followed by a timer until they are done, without holding up the cashier.
+// followed by a timer until they are done, without holding up the cashier. Every question
+// goes into the cashier's line of boxes; its answer comes back to the documents it named.
 class PrintFollowUp : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int kPollMs = 2000;
+    // The notice's cause while the printer holds the jobs it took (stopped, held).
+    inline static const QString kPrinterHolds = QStringLiteral("printer-holds");
 
-    PrintFollowUp(QWidget* window, UserPrompts& prompts, const PagePrinter& printer,
-                  Checkout& checkout, const ArticleTable& articles, const ProgramInfo& program);
+    PrintFollowUp(CashierMessages& messages, const PagePrinter& printer, Checkout& checkout,
+                  const ArticleTable& articles, const ProgramInfo& program);
 
     // After a sale or a receipt: keeps and offers what the printer refused; follows the
     // jobs it took. `booked`: whether the sale was booked (for the wording).
@@ -45,18 +47,17 @@ private:
     // Asks until the cashier says no or everything printed; prints again on "Ja".
     // `fatePerDocument`: each document's error is a short fate to show beside it.
     void offer(std::vector<FailedPrint> documents, const QString& reason, bool fatePerDocument);
+    void printAgain(const std::vector<FailedPrint>& documents, const QString& reason);
     void follow(std::vector<WatchedPrint> jobs);
     void warn(const QString& text);
 
-    QWidget* m_window;
-    UserPrompts& m_prompts;
+    CashierMessages& m_messages;
     const PagePrinter& m_printer;
     Checkout& m_checkout;
     const ArticleTable& m_articles;
     UnprintedDocuments m_list;
     PrintJobWatch m_watch;
     QTimer m_timer;
-    bool m_asking = false;
     bool m_loaded = false;
     bool m_toldStoreError = false;
 };

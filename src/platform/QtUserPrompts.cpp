@@ -1,45 +1,88 @@
 #include "platform/ColorNumber.h"
 #include "platform/UserPrompts.h"
 
+#include <QAbstractButton>
 #include <QColorDialog>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
-void QtUserPrompts::inform(QWidget* parent, const QString& title, const QString& text)
-{
-    QMessageBox::information(parent, title, text);
-}
-
-void QtUserPrompts::warn(QWidget* parent, const QString& title, const QString& text)
-{
-    QMessageBox::warning(parent, title, text);
-}
-
-bool QtUserPrompts::askYesNo(QWidget* parent, const QString& title, const QString& text)
-{
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
-}
-
 namespace {
-QMessageBox::StandardButton plainBox(QWidget* parent, const QString& title, const QString& text,
-                                     QMessageBox::StandardButtons buttons)
+// Swallows the taps and keys that reach a box in its first moments: they were aimed at
+// what was under the finger before the box came up, not at the box's buttons.
+class FreshBoxGuard final : public QObject
 {
-    QMessageBox box(QMessageBox::NoIcon, title, text, buttons, parent);
+public:
+    explicit FreshBoxGuard(QMessageBox& box) : QObject(&box)
+    {
+        box.installEventFilter(this);
+        for (QAbstractButton* button : box.buttons())
+            button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent())
+            m_shown.start();
+        if (!m_shown.isValid() || m_shown.elapsed() >= QtUserPrompts::kFreshBoxMs)
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QElapsedTimer m_shown;
+};
+
+QMessageBox::StandardButton showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                    const QString& text, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    new FreshBoxGuard(box);
     return QMessageBox::StandardButton(box.exec());
 }
 } // namespace
 
+void QtUserPrompts::inform(QWidget* parent, const QString& title, const QString& text)
+{
+    showBox(parent, QMessageBox::Information, title, text, QMessageBox::Ok);
+}
+
+void QtUserPrompts::warn(QWidget* parent, const QString& title, const QString& text)
+{
+    showBox(parent, QMessageBox::Warning, title, text, QMessageBox::Ok);
+}
+
+bool QtUserPrompts::askYesNo(QWidget* parent, const QString& title, const QString& text)
+{
+    return showBox(parent, QMessageBox::Question, title, text,
+                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
 void QtUserPrompts::notice(QWidget* parent, const QString& title, const QString& text)
 {
-    plainBox(parent, title, text, QMessageBox::Ok);
+    showBox(parent, QMessageBox::NoIcon, title, text, QMessageBox::Ok);
 }
 
 bool QtUserPrompts::askYesNoPlain(QWidget* parent, const QString& title, const QString& text)
 {
-    return plainBox(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return showBox(parent, QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 int QtUserPrompts::showModal(QDialog& dialog)

@@ -38,10 +38,15 @@ public:
     virtual std::optional<std::uint32_t> chooseColor(QWidget* parent, std::uint32_t initial) = 0;
 };
 
-// Qt's own dialogs (German through Qt's translations).
+// Qt's own dialogs (German through Qt's translations). A message box takes no tap or key
+// in its first kFreshBoxMs: a finger already on its way to the screen when the box came up
+// answers nothing it has not read.
 class QtUserPrompts final : public UserPrompts
 {
 public:
+    // About a human's reaction time to something new on the screen.
+    static constexpr int kFreshBoxMs = 400;
+
     void inform(QWidget* parent, const QString& title, const QString& text) override;
     void warn(QWidget* parent, const QString& title, const QString& text) override;
     bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;

@@ -3,6 +3,7 @@
 #include "platform/Regional.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace WebServerCommand {
@@ -64,14 +65,51 @@ Start startCommand(const ProgramInfo& program, const Settings& s, QChar separato
     return start;
 }
 
-QString stopCommand(uint userId)
+QString serverFolder(const ProgramInfo& program, const Settings& settings)
 {
-#ifdef Q_OS_WIN
-    Q_UNUSED(userId);
-    return QStringLiteral("taskkill /f /im ") + kProcessName;
-#else
-    return QStringLiteral("pkill -x -U %1 %2").arg(userId).arg(kProcessName);
-#endif
+    return program.pathOf(settings.folder);
+}
+
+namespace {
+bool opensQuote(const QString& value)
+{
+    return value.startsWith(u'"') && (value.size() == 1 || !value.endsWith(u'"'));
+}
+
+// An existing path with links resolved; otherwise cleaned as written.
+QString comparable(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+} // namespace
+
+QString rootOf(const QString& program, const QStringList& arguments)
+{
+    const QString programFolder = QFileInfo(program).absolutePath();
+    QString root;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (!arguments[i].startsWith(QStringLiteral("/root="), Qt::CaseInsensitive))
+            continue;
+        QString value = arguments[i].mid(6);
+        while (opensQuote(value) && i + 1 < arguments.size())
+            value += u' ' + arguments[++i];
+        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+            value = value.mid(1, value.size() - 2);
+        if (!value.trimmed().isEmpty())
+            root = value;
+    }
+    if (root.isEmpty())
+        return QDir::cleanPath(programFolder);
+    QString path = QDir(programFolder).absoluteFilePath(root);
+    if (!QFileInfo(path).isDir() && root.contains(u'\\'))
+        path = QDir(programFolder).absoluteFilePath(QString(root).replace(u'\\', u'/'));
+    return QDir::cleanPath(path);
+}
+
+bool serves(const QString& program, const QStringList& arguments, const QString& folder)
+{
+    return !folder.isEmpty() && comparable(rootOf(program, arguments)) == comparable(folder);
 }
 
 } // namespace WebServerCommand

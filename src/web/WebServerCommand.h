@@ -6,12 +6,12 @@
 #include <QStringList>
 #include <optional>
 
-// The command lines of the external web server that guests order through: the one that
-// starts it, built from the settings WSParm, WebserverPath, WebserverEXE, WSParameter1
-// and WSParameter2, and the one that ends it at every exit.
+// The command line of the external web server that guests order through, built from the
+// settings WSParm, WebserverPath, WebserverEXE, WSParameter1 and WSParameter2, and how a
+// running web server is known as this register's own: by the folder it serves.
 namespace WebServerCommand {
 
-// The process name of the web server, the one name the stop command ends.
+// The web server's program file name as the first-run settings give it.
 inline const QString kProcessName = QStringLiteral("Webserver.exe");
 
 struct Settings
@@ -43,8 +43,17 @@ struct Start
 // command. `separator` joins the program folder, the web server folder and the file.
 Start startCommand(const ProgramInfo& program, const Settings& settings, QChar separator = u'/');
 
-// The stop command: ends every process named exactly kProcessName of the given user
-// (on Windows: taskkill of that image name).
-QString stopCommand(uint userId);
+// The folder this register's web server serves: the program folder and WebserverPath.
+QString serverFolder(const ProgramInfo& program, const Settings& settings);
+
+// The folder a running web server serves, read from its command line as the web server
+// reads it: the last "/Root=" switch (any case, quotes removed, relative to the program's
+// own folder), else the program's own folder.
+QString rootOf(const QString& program, const QStringList& arguments);
+
+// Whether a running web server serves `folder` (paths compared after resolving "..",
+// links and a doubled separator): the one web server a register may end besides the one it
+// started itself, for instance one left running by a power cut.
+bool serves(const QString& program, const QStringList& arguments, const QString& folder);
 
 } // namespace WebServerCommand

@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "app/PrintFollowUp.h"
 #include "dialogs/Kassieren.h"
 #include "platform/Clock.h"
 #include "platform/ProcessLauncher.h"
@@ -39,6 +40,8 @@ private slots:
 
 private:
     void tap(int slot, int times);
+    // Presses "Bon drucken" and lets the boxes it brings up be answered.
+    void checkout();
     void restart();
     QStringList asked() const;
     QStringList documentNames() const;
@@ -64,6 +67,12 @@ void TestCheckoutScreen::tap(int slot, int times)
         m_window->T_Click(slot);
 }
 
+void TestCheckoutScreen::checkout()
+{
+    m_window->BONDRUCK_Click();
+    QVERIFY(boxesShown(*m_window));
+}
+
 QStringList TestCheckoutScreen::documentNames() const
 {
     QStringList names;
@@ -77,7 +86,7 @@ void TestCheckoutScreen::checkoutPrintsBooksAndClears()
     tap(5, 3);
     QCOMPARE(m_window->totalField()->text(), QStringLiteral("7,50 \u20AC"));
     m_window->ButtBeleg_Click();
-    m_window->BONDRUCK_Click();
+    checkout();
     QCOMPARE(m_spooler->jobs().size(), size_t(1));
     QCOMPARE(m_spooler->jobs()[0].documentName, QStringLiteral("KassenLade"));
     QCOMPARE(documentNames(), (QStringList{"Bon 1", "Bon 2", "Bon 3", "Quittung"}));
@@ -103,12 +112,12 @@ void TestCheckoutScreen::changeCalculatorSeesTheLastOrder()
         }
         return 0;
     });
-    m_window->BONDRUCK_Click();
+    checkout();
     QCOMPARE(due, QStringLiteral("12,50 \u20AC"));
     QCOMPARE(quantityWhileOpen, QStringLiteral("5")); // cleared only after the dialog
     QCOMPARE(m_window->quantityField(5)->text(), QStringLiteral("0"));
     // An empty order opens no calculator (nothing to give back).
-    m_window->BONDRUCK_Click();
+    checkout();
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(m_prompts.modalCount, 1);
 }
@@ -121,7 +130,7 @@ void TestCheckoutScreen::refusedVoucherIsNamedAndReprinted()
     m_printer->queueResult(refused);
     tap(5, 3);
     m_prompts.yesNoAnswers = {true};
-    m_window->BONDRUCK_Click();
+    checkout();
     QCOMPARE(m_prompts.shown.size(), size_t(1));
     QVERIFY(m_prompts.shown[0].text.contains(QStringLiteral("Bon 2: Taste 5 (2,50 \u20AC)")));
     QVERIFY(!m_prompts.shown[0].text.contains(QStringLiteral("Bon 1:")));
@@ -135,7 +144,7 @@ void TestCheckoutScreen::unbookableOrderStaysOnScreen()
     tap(5, 2);
     const QString protocols = m_dir->filePath(QStringLiteral("Protokolle"));
     QFile::setPermissions(protocols, QFile::ReadOwner | QFile::ExeOwner);
-    m_window->BONDRUCK_Click();
+    checkout();
     QFile::setPermissions(protocols, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(m_prompts.shown.size(), size_t(1));
     QVERIFY(m_prompts.shown[0].text.contains(QStringLiteral("NICHT gebucht")));
@@ -144,7 +153,7 @@ void TestCheckoutScreen::unbookableOrderStaysOnScreen()
     QCOMPARE(m_window->lastOrderField()->text(), QStringLiteral("-,-- \u20AC"));
     QVERIFY(m_printer->documents().empty());
     // Once the folder is writable again the same order books normally.
-    m_window->BONDRUCK_Click();
+    checkout();
     QCOMPARE(documentNames(), (QStringList{"Bon 1", "Bon 2"}));
 }
 
@@ -188,32 +197,53 @@ void TestCheckoutScreen::drawerButtonLeavesOrderAlone()
     QCOMPARE(m_window->quantityField(5)->text(), QStringLiteral("1"));
     m_spooler->failWith(QStringLiteral("Drucker aus"));
     m_window->Schublade_Click();
+    QVERIFY(boxesShown(*m_window));
     QCOMPARE(m_prompts.shown.size(), size_t(1));
     QVERIFY(m_prompts.shown[0].text.contains(QStringLiteral("Kassenlade")));
 }
 
 void TestCheckoutScreen::stoppedPrinterIsReported()
 {
-    // Out of paper: the queue takes the jobs but holds them.
-    for (int job = 1; job <= 3; ++job)
+    // Out of paper: the queue takes the jobs but holds them, sale after sale. The status
+    // line says so once, for as long as it lasts; no box interrupts the 28 sales.
+    const int sales = 28;
+    for (int job = 1; job <= sales; ++job)
         m_printer->setJobState(job, PrintJobState::Stopped);
-    tap(5, 2);
-    m_window->BONDRUCK_Click();
-    QCOMPARE(m_prompts.shown.size(), size_t(1));
-    QVERIFY(m_prompts.shown[0].text.contains(QStringLiteral("Papier")));
-    QCOMPARE(m_window->quantityField(5)->text(), QStringLiteral("0")); // the sale is booked
-    // A later sale that prints nothing says nothing about the old jobs.
-    m_window->BONDRUCK_Click();
-    QCOMPARE(m_prompts.shown.size(), size_t(1));
+    for (int sale = 0; sale < sales; ++sale) {
+        tap(5, 1);
+        checkout();
+        QCOMPARE(m_window->quantityField(5)->text(), QStringLiteral("0")); // booked
+    }
+    QVERIFY2(m_prompts.shown.empty(), qPrintable(m_prompts.texts()));
+    QCOMPARE(m_window->messages().announcements(), 1);
+    QVERIFY(!m_window->statusLine()->isHidden());
+    QCOMPARE(m_window->statusLine()->text().count(QStringLiteral("Der Drucker druckt nicht")), 1);
+    QVERIFY(m_window->statusLine()->text().contains(QStringLiteral("Papier")));
+    QCOMPARE(m_window->statusLine()->focusPolicy(), Qt::NoFocus);
+    QVERIFY(m_window->statusLine()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // A sale that prints nothing says nothing about the printer.
+    checkout();
+    QVERIFY(!m_window->statusLine()->isHidden());
+
+    // Paper in: the jobs come out, and the notice goes with its cause.
+    for (int job = 1; job <= sales + 1; ++job)
+        m_printer->setJobState(job, PrintJobState::Completed);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->statusLine()->isHidden(), PrintFollowUp::kPollMs * 3);
+    QVERIFY(m_window->messages().notices().empty());
+    QVERIFY(m_prompts.shown.empty());
 }
 
 void TestCheckoutScreen::heldJobIsReported()
 {
     m_printer->setJobState(1, PrintJobState::Held);
     tap(5, 1);
-    m_window->BONDRUCK_Click();
-    QCOMPARE(m_prompts.shown.size(), size_t(1));
-    QVERIFY(m_prompts.shown[0].text.contains(QStringLiteral("Warteschlange")));
+    checkout();
+    QVERIFY(m_prompts.shown.empty());
+    QVERIFY(m_window->statusLine()->text().contains(QStringLiteral("zur\u00FCckgehalten")));
+    // The next sale's voucher is taken and printed: the printer works again.
+    tap(5, 1);
+    checkout();
+    QVERIFY(m_window->statusLine()->isHidden());
 }
 
 void TestCheckoutScreen::restart()
@@ -237,8 +267,8 @@ void TestCheckoutScreen::readOnlySettingsAreToldOnEveryPress()
     const QString ini = m_window->settingsFile().IniPath();
     QFile::setPermissions(ini, QFile::ReadOwner);
     tap(5, 2);
-    m_window->BONDRUCK_Click();
-    m_window->BONDRUCK_Click();
+    checkout();
+    checkout();
     QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(m_prompts.shown.size(), size_t(2));
     for (const auto& told : m_prompts.shown) {
@@ -250,7 +280,7 @@ void TestCheckoutScreen::readOnlySettingsAreToldOnEveryPress()
     QVERIFY(m_printer->documents().empty());
     QCOMPARE(m_window->quantityField(5)->text(), QStringLiteral("2"));
     // Writable again: the same order sells at once.
-    m_window->BONDRUCK_Click();
+    checkout();
     QCOMPARE(documentNames(), (QStringList{"Bon 1", "Bon 2"}));
     QCOMPARE(m_window->quantityField(5)->text(), QStringLiteral("0"));
 }
@@ -267,7 +297,7 @@ void TestCheckoutScreen::refusedVoucherIsOfferedAgainAfterARestart()
     m_printer->queueResult(refused);
     tap(5, 3);
     m_prompts.yesNoAnswers = {false}; // not now
-    m_window->BONDRUCK_Click();
+    checkout();
     QCOMPARE(asked().size(), 1);
 
     // The register is closed; at its next start it offers exactly that voucher.
@@ -294,9 +324,9 @@ void TestCheckoutScreen::voucherLayoutOffThePaperIsToldOnce()
     m_window->settingsFile().IniWrite("General", "BPrX", "90");
     m_window->LoadSettings();
     tap(5, 2);
-    m_window->BONDRUCK_Click();
+    checkout();
     tap(5, 1);
-    m_window->BONDRUCK_Click();
+    checkout();
     QCOMPARE(m_prompts.shown.size(), size_t(1));
     QVERIFY2(m_prompts.shown[0].text.contains(QStringLiteral("Preis (BPrFS = 12, BPrX = 90")),
              qPrintable(m_prompts.shown[0].text));

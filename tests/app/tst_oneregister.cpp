@@ -12,11 +12,17 @@
 #include <sys/time.h>
 
 namespace {
-// Starts the register offscreen on `folder`.
-bool startRegister(QProcess& process, const QString& folder)
+// Starts the register on `folder`, offscreen unless another platform is given ("" for
+// none: then without any display at all).
+bool startRegister(QProcess& process, const QString& folder,
+                   const QString& platform = QStringLiteral("offscreen"))
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(TOVI_KASSE_EXE), {QStringLiteral("--program-folder"), folder});
     return process.waitForStarted();
@@ -64,12 +70,24 @@ class TestOneRegister : public QObject
     Q_OBJECT
 
 private slots:
+    void secondStartIsRefusedFirstUnharmed_data();
     void secondStartIsRefusedFirstUnharmed();
     void killedRegisterLeavesNoBlockingLock();
 };
 
+void TestOneRegister::secondStartIsRefusedFirstUnharmed_data()
+{
+    // Nobody sees the second start's windows: it says why it ends instead of waiting in a
+    // box nobody can answer.
+    QTest::addColumn<QString>("platform");
+    QTest::newRow("offscreen") << "offscreen";
+    QTest::newRow("minimal") << "minimal";
+    QTest::newRow("no display at all") << "";
+}
+
 void TestOneRegister::secondStartIsRefusedFirstUnharmed()
 {
+    QFETCH(QString, platform);
     QTemporaryDir dir;
     const ProgramInfo program = ProgramInfo::forFolder(dir.path());
     QProcess first;
@@ -84,19 +102,16 @@ void TestOneRegister::secondStartIsRefusedFirstUnharmed()
     age(lockFile);
 
     QProcess second;
-    QVERIFY(startRegister(second, dir.path()));
-    QString told;
-    const QDeadlineTimer deadline(20000);
-    const auto toldAll = [&told] {
-        return told.contains(QStringLiteral("weiterarbeiten.")) && told.endsWith(u'\n');
-    };
-    while (!toldAll() && second.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-        second.waitForReadyRead(200);
-        told += QString::fromLocal8Bit(second.readAllStandardError());
+    QVERIFY(startRegister(second, dir.path(), platform));
+    const bool ended = second.waitForFinished(20000);
+    if (!ended) {
+        second.kill(); // started by this test
+        second.waitForFinished();
     }
-    // The second start waits in its message box: the cashier reads it and closes it.
-    second.kill();
-    second.waitForFinished();
+    const QString told = QString::fromLocal8Bit(second.readAllStandardError());
+    QVERIFY2(ended, qPrintable(told));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 1);
     QVERIFY2(told.contains(QStringLiteral("Die Kasse l\u00E4uft bereits.")), qPrintable(told));
     QVERIFY2(told.contains(QStringLiteral("nach vorne geholt")), qPrintable(told));
 

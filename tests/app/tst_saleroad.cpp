@@ -249,6 +249,7 @@ void TestSaleRoad::saleTravelsTheWholeRoad()
         return 0;
     });
     m_window->BONDRUCK_Click();
+    QVERIFY(boxesShown(*m_window));
 
     // The calculator came last, with the order still on screen.
     QVERIFY(calculatorOpened);
@@ -288,6 +289,7 @@ void TestSaleRoad::rawQueueGetsVouchersAsPrinterRaster()
     QVERIFY2(m_cups.addRawCaptureQueue(raw), qPrintable(m_cups.lastError()));
     tap(5, 3);
     m_window->BONDRUCK_Click();
+    QVERIFY(boxesShown(*m_window));
     const auto jobs = waitForNewJobs(0, 4, raw);
     const bool restored = m_cups.run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), kQueue}) &&
                           m_cups.removeQueue(raw);
@@ -329,6 +331,7 @@ void TestSaleRoad::refusedPrintsAreNamedAndReprintedOnce()
     tap(2, 1);
     m_window->ButtBeleg_Click();
     m_window->BONDRUCK_Click();
+    QVERIFY(boxesShown(*m_window));
     m_prompts.beforeAnswer = nullptr;
     if (!accepting)
         QVERIFY2(m_cups.setAccepting(kQueue, true), qPrintable(m_cups.lastError()));
@@ -375,6 +378,7 @@ void TestSaleRoad::nextSaleFollowsANewDefaultPrinter()
     QTest::qWait(CupsPagePrinter::kLookupReuseMs + 200);
     tap(5, 1);
     m_window->BONDRUCK_Click();
+    QVERIFY(boxesShown(*m_window));
     const auto atOther = waitForNewJobs(0, 2, other);
     const bool restored = m_cups.run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), kQueue}) &&
                           m_cups.removeQueue(other);
@@ -410,6 +414,7 @@ void TestSaleRoad::withoutPrinterEveryDocumentIsKeptAsPdf()
     m_window->BONDRUCK_Click();
     tap(5, 1);
     m_window->BONDRUCK_Click();
+    QVERIFY(boxesShown(*m_window));
     const bool queueBack = m_cups.addCaptureQueue(kQueue);
 
     const QDir folder(pdfFolder());
@@ -446,7 +451,11 @@ void TestSaleRoad::jobCancelledAfterAcceptanceIsNamedAndReprinted()
     QVERIFY2(m_cups.setEnabled(kQueue, false), qPrintable(m_cups.lastError()));
     tap(5, 20);
     m_window->BONDRUCK_Click();
-    QCOMPARE(m_prompts.count("warn"), 1); // the printer does not print
+    QVERIFY(boxesShown(*m_window));
+    // The printer does not print: said in the status line, not in a box.
+    QCOMPARE(m_prompts.count("warn"), 0);
+    QVERIFY2(m_window->statusLine()->text().contains(QStringLiteral("Der Drucker druckt nicht")),
+             qPrintable(m_window->statusLine()->text()));
     // Someone cancels one of the waiting vouchers, then starts the printer again.
     const int fifth = activeJobTitled(QStringLiteral("Bon 5"));
     QVERIFY(fifth > 0);
@@ -475,6 +484,8 @@ void TestSaleRoad::jobCancelledAfterAcceptanceIsNamedAndReprinted()
     expected.sort();
     QCOMPARE(titles, expected);
     QCOMPARE(read("General", "ID"), QStringLiteral("20"));
+    // The printer prints again: the notice went with it.
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->statusLine()->isHidden(), 3 * PrintFollowUp::kPollMs);
     QTest::qWait(2 * PrintFollowUp::kPollMs + 500);
     QCOMPARE(m_prompts.count("ask"), 1);
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("Nachdruck.txt"))));

@@ -57,6 +57,7 @@ void TestStartup::firstStartCreatesFoldersAndSettings()
     QCOMPARE(window->settings().articles[1].name, QStringLiteral("Taste 1"));
     QVERIFY(!window->receiptSwitch());
     QVERIFY(!window->changeSwitch());
+    QVERIFY(boxesShown(*window));
     QVERIFY(m_prompts.shown.empty());
 }
 
@@ -105,6 +106,7 @@ void TestStartup::settingsWithoutArticlesAreReported()
     for (int slot = 1; slot <= 36; ++slot)
         shown += window->articleKey(slot)->isVisible() ? 1 : 0;
     QCOMPARE(shown, visibleKeys);
+    QVERIFY(boxesShown(*window));
     if (told.isEmpty()) {
         QVERIFY(m_prompts.shown.empty());
         QCOMPARE(window->articleKey(1)->text(), QStringLiteral("3,50 \u20AC\n\nBier"));
@@ -131,8 +133,9 @@ void TestStartup::endStoresColorsAndStopsWebServer()
     QFile f(iniPath());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().contains("TC36=4227327\r\n\r\nPF1=0"));
-    QCOMPARE(m_launcher.calls.size(), size_t(1));
-    QVERIFY(m_launcher.calls[0].commandLine.contains(QStringLiteral("Webserver")));
+    // No web server runs: nothing is ended, and nothing is ended by its name.
+    QVERIFY(m_launcher.calls.empty());
+    QVERIFY(m_launcher.ended.empty());
     QCOMPARE(m_exits, 1);
 }
 
@@ -146,7 +149,7 @@ void TestStartup::closingTheWindowTakesTheSamePath()
     QCOMPARE(s.IniRead(QStringLiteral("WebColor"), QStringLiteral("WCol1")),
              QStringLiteral("#FF8040"));
     QCOMPARE(m_exits, 1);
-    QCOMPARE(m_launcher.calls.size(), size_t(1));
+    QVERIFY(m_launcher.calls.empty());
 }
 
 void TestStartup::readOnlySettingsAreReportedAtShutdown()
@@ -156,6 +159,8 @@ void TestStartup::readOnlySettingsAreReportedAtShutdown()
     QFile::setPermissions(iniPath(), QFile::ReadOwner);
     window->Ende_Click();
     QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(m_exits, 0); // not before the cashier has read why
+    QVERIFY(boxesShown(*window));
     QCOMPARE(m_prompts.shown.size(), size_t(1));
     QVERIFY(m_prompts.shown[0].text.contains(QStringLiteral("TC1")));
     QCOMPARE(m_exits, 1); // the register still ends
@@ -167,6 +172,7 @@ void TestStartup::uncreatableSettingsAreReportedAtStart()
     auto window = makeWindow();
     window->Form_Load();
     QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(boxesShown(*window));
     QVERIFY(!m_prompts.shown.empty());
     QVERIFY(m_prompts.shown.back().text.contains(QStringLiteral("gespeichert")));
 }

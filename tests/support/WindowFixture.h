@@ -8,6 +8,7 @@
 #include "settings/SettingsFile.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,7 +24,7 @@ protected:
     void resetFixture()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        m_launcher.calls.clear();
+        m_launcher = RecordingProcessLauncher();
         m_prompts = RecordingUserPrompts();
         m_exits = 0;
     }
@@ -50,6 +51,13 @@ protected:
         WriteDefaultSettings(file);
         if (!keys.empty())
             file.IniWriteAll(keys);
+    }
+
+    // Lets the window's line of boxes show what waits in it (m_prompts answers them);
+    // false when it has not emptied in time.
+    template <class Window> static bool boxesShown(const Window& window, int timeoutMs = 10000)
+    {
+        return QTest::qWaitFor([&window] { return window.messageBoxes().isIdle(); }, timeoutMs);
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -25,7 +25,8 @@ class TestWebServerCommand : public QObject
 private slots:
     void startCommand_data();
     void startCommand();
-    void stopCommandEndsOnlyThatNameOfThisUser();
+    void servesOnlyThisFolder_data();
+    void servesOnlyThisFolder();
 };
 
 void TestWebServerCommand::startCommand_data()
@@ -112,13 +113,53 @@ void TestWebServerCommand::startCommand()
     }
 }
 
-void TestWebServerCommand::stopCommandEndsOnlyThatNameOfThisUser()
+void TestWebServerCommand::servesOnlyThisFolder_data()
 {
-    // The started program file and the stopped process carry the same name; pkill -x
-    // compares it with the first 15 characters of the process name.
-    QCOMPARE(WebServerCommand::stopCommand(1000), QStringLiteral("pkill -x -U 1000 Webserver.exe"));
-    QVERIFY(WebServerCommand::kProcessName.size() <= 15);
-    QCOMPARE(WebServerCommand::kProcessName, QStringLiteral("Webserver.exe"));
+    // A web server found running is this register's own only when its root is this
+    // program folder's web server folder, read as the web server reads its command line.
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<bool>("ours");
+
+    const QString exe = QStringLiteral("/k/Webservice/Webserver.exe");
+    const QStringList rest{"/Start", "/Minimized", "/Bind=0.0.0.0", "/Port=80"};
+    QTest::newRow("form 1 of this folder")
+        << exe << QStringList{"/Root=/k/Webservice"} + rest << "/k/Webservice" << true;
+    QTest::newRow("another register's folder")
+        << "/fest/Webservice/Webserver.exe" << QStringList{"/Root=/fest/Webservice"} + rest
+        << "/fest/Webservice" << false;
+    QTest::newRow("same program, root of another folder (form 2 from a copied ini)")
+        << exe << rest + QStringList{"/Root=/alt/Kasse/Webservice"} << "/alt/Kasse/Webservice"
+        << false;
+    QTest::newRow("a folder that only begins like this one")
+        << exe << QStringList{"/Root=/k/Webservice2"} << "/k/Webservice2" << false;
+    QTest::newRow("switch in any case, quoted, with blanks")
+        << "/k k/Webservice/Webserver.exe" << QStringList{"/ROOT=\"/k", "k/Webservice\""}
+        << "/k k/Webservice" << false; // compared with /k/Webservice below: not ours
+    QTest::newRow("the last root counts")
+        << exe << QStringList{"/Root=/fest/Webservice", "/Root=/k/Webservice"} << "/k/Webservice"
+        << true;
+    QTest::newRow("no root: the program's own folder") << exe << rest << "/k/Webservice" << true;
+    QTest::newRow("relative root, doubled separator and a step back")
+        << exe << QStringList{"/Root=../Webservice/"} << "/k/Webservice" << true;
+    QTest::newRow("program folder at the root of the disk")
+        << "//Webservice/Webserver.exe" << QStringList{"/Root=//Webservice"} << "/Webservice"
+        << false;
+}
+
+void TestWebServerCommand::servesOnlyThisFolder()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, root);
+    QFETCH(bool, ours);
+    QCOMPARE(WebServerCommand::rootOf(program, arguments), root);
+    ProgramInfo here;
+    here.folder = QStringLiteral("/k");
+    const QString folder = WebServerCommand::serverFolder(here, firstRun("1"));
+    QCOMPARE(folder, QStringLiteral("/k/Webservice"));
+    QCOMPARE(WebServerCommand::serves(program, arguments, folder), ours);
 }
 
 QTEST_GUILESS_MAIN(TestWebServerCommand)
