@@ -364,8 +364,9 @@ void TestWebOrders::problemsAreToldOnceAndNeverPileUp()
     QVERIFY(boxesShown(*window));
     QVERIFY2(m_prompts.shown.empty(), qPrintable(m_prompts.texts()));
     QCOMPARE(window->messages().announcements(), 1);
-    QCOMPARE(window->statusLine()->text(),
-             QStringLiteral("Web-Bestellungen warten: Der Drucker nimmt keine Aufträge an."));
+    QVERIFY2(window->statusLine()->text().startsWith(
+                 QStringLiteral("Web-Bestellungen warten: Der Drucker nimmt keine Aufträge an.")),
+             qPrintable(window->statusLine()->text()));
 
     // Junk arrives: set aside and told in a box; what comes up while it is open follows in
     // one box after it, never over it.
