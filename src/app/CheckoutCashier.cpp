@@ -51,6 +51,7 @@ CheckoutOutcome CheckoutCashier::complete(const OpenOrder& order, bool receiptSw
         m_checkout ? m_checkout->complete(order, m_settings, receiptSwitch) : withoutPrinter();
     report(outcome, true);
     warnOnceAboutVoucherLayout();
+    warnOnceAboutReceiptWidth();
     tellOnceWherePdfsGo();
     noticeWhetherPrinterHoldsJobs();
     return outcome;
@@ -63,6 +64,7 @@ CheckoutOutcome CheckoutCashier::receiptOnly(const OpenOrder& order)
     CheckoutOutcome outcome =
         m_checkout ? m_checkout->receiptOnly(order, m_settings) : withoutPrinter();
     report(outcome, false);
+    warnOnceAboutReceiptWidth();
     tellOnceWherePdfsGo();
     noticeWhetherPrinterHoldsJobs();
     return outcome;
@@ -146,4 +148,16 @@ void CheckoutCashier::warnOnceAboutVoucherLayout()
                        "neben das Papier; es fehlt auf den Bons oder ist abgeschnitten:\n  %1\n\n"
                        "Bitte die Positionen in den Einstellungen berichtigen.")
             .arg(m_devices->voucherOffPaper().join(QStringLiteral("\n  "))));
+}
+
+void CheckoutCashier::warnOnceAboutReceiptWidth()
+{
+    if (m_toldAboutReceipt || !m_devices || m_devices->receiptOffPaper().isEmpty())
+        return;
+    m_toldAboutReceipt = true;
+    m_messages.warn(
+        QStringLiteral("Auf der Quittung steht Folgendes ganz oder teilweise neben dem Papier; "
+                       "es fehlt oder ist abgeschnitten:\n  %1\n\n"
+                       "Bitte die Artikelnamen in den Einstellungen k\u00FCrzen.")
+            .arg(m_devices->receiptOffPaper().join(QStringLiteral("\n  "))));
 }

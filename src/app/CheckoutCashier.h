@@ -42,6 +42,7 @@ private:
     void tellOnceWherePdfsGo();
     // Warns once per loaded layout when it puts name, price or number off the paper.
     void warnOnceAboutVoucherLayout();
+    void warnOnceAboutReceiptWidth();
     // A notice while the printer holds the jobs it took (out of paper, stopped).
     void noticeWhetherPrinterHoldsJobs();
 
@@ -54,4 +55,5 @@ private:
     std::unique_ptr<PrintFollowUp> m_followUp;
     bool m_toldAboutPdfs = false;
     bool m_toldAboutLayout = false;
+    bool m_toldAboutReceipt = false;
 };

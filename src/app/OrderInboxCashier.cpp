@@ -59,16 +59,24 @@ void OrderInboxCashier::finished(const OrderTick& tick)
         m_told.removeIf([&suffix](const QString& key) { return key.endsWith(suffix); });
     }
     // Waiting for the printer is said on the status line only; a box (once) is for what the
-    // cashier has to read: an order set aside, one that cannot be read or removed.
-    tellInBox(tick);
+    // cashier has to read: an order set aside, one that cannot be read or removed, and
+    // orders cut at the paper's edge (told once: the roll stays as narrow as it is).
+    tellInBox(tick.problemKey, tick.germanText);
+    if (!tick.offPaper.isEmpty())
+        tellInBox(QStringLiteral("off-paper"),
+                  QStringLiteral("Die Webbestellung „%1“ ist breiter als das Papier; "
+                                 "abgeschnitten wurde:\n  %2\n\nBitte beim Gast nachfragen, "
+                                 "was fehlt. Weitere Bestellungen mit zu langen Zeilen werden "
+                                 "nicht mehr eigens gemeldet.")
+                      .arg(tick.orderName, tick.offPaper.join(QStringLiteral("\n  "))));
 }
 
-void OrderInboxCashier::tellInBox(const OrderTick& tick)
+void OrderInboxCashier::tellInBox(const QString& problemKey, const QString& text)
 {
-    if (tick.problemKey.isEmpty() || m_told.contains(tick.problemKey))
+    if (problemKey.isEmpty() || m_told.contains(problemKey))
         return;
-    m_told.insert(tick.problemKey);
-    m_waitingTexts << tick.germanText;
+    m_told.insert(problemKey);
+    m_waitingTexts << text;
     if (!m_boxInLine)
         showWaitingTexts();
 }

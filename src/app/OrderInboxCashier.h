@@ -40,7 +40,7 @@ public:
 
 private:
     void finished(const OrderTick& tick);
-    void tellInBox(const OrderTick& tick);
+    void tellInBox(const QString& problemKey, const QString& text);
     void showWaitingTexts();
 
     const AppServices& m_services;

@@ -33,8 +33,9 @@ PrintJobResult
 PrinterCheckoutDevices::printReceipt(const std::array<QString, ArticleTable::kSlots>& quantities,
                                      const ArticleTable& articles)
 {
+    m_receiptOffPaper.clear();
     return noted(PrintReceipt(m_printer, quantities, articles, m_picture ? m_picture() : QImage(),
-                              m_settings.voucher.rollWidth, m_clock.now()));
+                              m_settings.voucher.rollWidth, m_clock.now(), &m_receiptOffPaper));
 }
 
 PrintJobResult PrinterCheckoutDevices::noted(PrintJobResult result)

@@ -35,6 +35,8 @@ public:
     void forgetLastJob() { m_lastJobId = 0; }
     // What the voucher layout put off the paper on the last voucher (see PrintVouchers).
     const QStringList& voucherOffPaper() const { return m_offPaper; }
+    // The same for the last receipt.
+    const QStringList& receiptOffPaper() const { return m_receiptOffPaper; }
 
 private:
     PrintJobResult noted(PrintJobResult result);
@@ -42,6 +44,7 @@ private:
     QString m_savedPdfFolder;
     int m_lastJobId = 0;
     QStringList m_offPaper;
+    QStringList m_receiptOffPaper;
     PagePrinter& m_printer;
     RawSpooler& m_spooler;
     const Clock& m_clock;

@@ -127,8 +127,9 @@ OrderTick OrderInbox::take(const Candidate& order, const QImage& picture, const 
     }
 
     const bool repeat = order.leftover || m_handedOver.contains(order.name);
+    QStringList offPaper;
     const PrintJobResult job =
-        PrintOrder::print(m_printer, lines, picture, rollWidth, order.name, repeat);
+        PrintOrder::print(m_printer, lines, picture, rollWidth, order.name, repeat, &offPaper);
     if (!job.ok) {
         if (!order.leftover)
             Files::deleteFile(marker);
@@ -144,6 +145,7 @@ OrderTick OrderInbox::take(const Candidate& order, const QImage& picture, const 
     m_inPrint = InPrint{order, marker, FollowedJob(job.jobId), repeat};
     OrderTick handedOver = follow(job.jobId > 0 ? m_settleMs : -1);
     handedOver.job = job;
+    handedOver.offPaper = offPaper;
     return handedOver;
 }
 

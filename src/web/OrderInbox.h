@@ -36,6 +36,9 @@ struct OrderTick
     // German) for as long as they do; empty while they flow. One outage keeps one text
     // until an order prints again (or none is left), so it is told once.
     QString ordersWait;
+    // What of the order handed to the printer runs off the paper (a line wider than the
+    // roll): a German description per line, empty when it all fits.
+    QStringList offPaper;
     PrintJobResult job;
 };
 

@@ -37,6 +37,7 @@ private slots:
     void readOnlySettingsAreToldOnEveryPress();
     void refusedVoucherIsOfferedAgainAfterARestart();
     void voucherLayoutOffThePaperIsToldOnce();
+    void receiptOffThePaperIsToldOnce();
 
 private:
     void tap(int slot, int times);
@@ -331,6 +332,23 @@ void TestCheckoutScreen::voucherLayoutOffThePaperIsToldOnce()
     QVERIFY2(m_prompts.shown[0].text.contains(QStringLiteral("Preis (BPrFS = 12, BPrX = 90")),
              qPrintable(m_prompts.shown[0].text));
     QCOMPARE(documentNames(), (QStringList{"Bon 1", "Bon 2", "Bon 3"}));
+}
+
+void TestCheckoutScreen::receiptOffThePaperIsToldOnce()
+{
+    const QString longName = QStringLiteral("Bratwurst im Brötchen mit Senf und Röstzwiebeln");
+    m_window->settingsFile().IniWrite("Tasten", "TN5", longName);
+    m_window->LoadSettings();
+    for (int round = 0; round < 2; ++round) {
+        tap(5, 1);
+        m_window->BedQuitung_Click();
+        QVERIFY(boxesShown(*m_window));
+    }
+    QCOMPARE(documentNames(), (QStringList{"Quittung", "Quittung"}));
+    QCOMPARE(m_prompts.shown.size(), size_t(1));
+    QVERIFY2(m_prompts.shown[0].text.startsWith(QStringLiteral("Auf der Quittung")) &&
+                 m_prompts.shown[0].text.contains(QStringLiteral("Taste 5")),
+             qPrintable(m_prompts.shown[0].text));
 }
 
 QTEST_MAIN(TestCheckoutScreen)

@@ -84,6 +84,7 @@ private slots:
     void leftoverOfACrashIsPrintedAsRepeat_data();
     void leftoverOfACrashIsPrintedAsRepeat();
     void randomFilesNeverCrashOrVanish();
+    void linesOffThePaperAreNamed();
 };
 
 void TestOrderInbox::layout_data()
@@ -435,5 +436,23 @@ void TestOrderInbox::randomFilesNeverCrashOrVanish()
     QVERIFY(printed >= 27); // every text file of printable characters and no more
 }
 
-QTEST_GUILESS_MAIN(TestOrderInbox)
+// Lines are measured as printed; a line wider than a 58 mm roll is named for the cashier,
+// one that fits is not.
+void TestOrderInbox::linesOffThePaperAreNamed()
+{
+    QTemporaryDir dir;
+    writeFiles(dir.path(), {{"a.txt", "1 x Bier\r\n"},
+                            {"b.txt", "1 x Bratwurst im Brötchen mit Senf   3,50 €\r\n"}});
+    RecordingPagePrinter printer(48.0);
+    OrderInbox inbox(dir.path(), printer);
+    const OrderTick fits = inbox.tick(picture(), QStringLiteral("48"));
+    QCOMPARE(fits.outcome, Outcome::Printed);
+    QVERIFY2(fits.offPaper.isEmpty(), qPrintable(fits.offPaper.join('|')));
+    const OrderTick cut = inbox.tick(picture(), QStringLiteral("48"));
+    QCOMPARE(cut.outcome, Outcome::Printed);
+    QCOMPARE(cut.offPaper.size(), 1);
+    QVERIFY2(cut.offPaper[0].contains(QStringLiteral("Bratwurst")), qPrintable(cut.offPaper[0]));
+}
+
+QTEST_MAIN(TestOrderInbox)
 #include "tst_orderinbox.moc"
