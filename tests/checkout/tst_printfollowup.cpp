@@ -45,7 +45,8 @@ void TestPrintFollowUp::listSurvivesTheDiskExactly()
     const std::vector<FailedPrint> stored{
         voucher(41, QStringLiteral("Bier; 0,5 l \u20AC 100%25")), receipt,
         voucher(42, QStringLiteral("Wei\u00DFwein\r\nzweite Zeile")),
-        voucher(43, QStringLiteral("Letzte Taste"), {}, ArticleTable::kSlots)};
+        voucher(43, QStringLiteral("Letzte Taste"), {}, ArticleTable::kSlots),
+        voucher(123456789012, QStringLiteral("Lange Nummer"))};
     UnprintedDocuments list(ProgramInfo::forFolder(dir.path()));
     QString error;
     QVERIFY2(list.store(stored, &error), qPrintable(error));
@@ -54,12 +55,12 @@ void TestPrintFollowUp::listSurvivesTheDiskExactly()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.startsWith("Bon;41;5;2,50;Bier%3B 0,5 l \x80 100%2525;\r\nQuittung;"));
-    QCOMPARE(bytes.count("\r\n"), 4);
+    QCOMPARE(bytes.count("\r\n"), qsizetype(stored.size()));
     QVERIFY(!bytes.contains("\n\n") && !bytes.contains("\r\r"));
 
     UnprintedDocuments again(ProgramInfo::forFolder(dir.path()));
     QVERIFY(again.load(&error));
-    QCOMPARE(int(again.documents().size()), 4);
+    QCOMPARE(again.documents().size(), stored.size());
     for (size_t i = 0; i < stored.size(); ++i) {
         const FailedPrint& a = stored[i];
         const FailedPrint& b = again.documents()[i];
@@ -195,6 +196,18 @@ void TestPrintFollowUp::forgottenJobCountsAsLost()
     const PrintJobWatch::Finished later = watch.poll(printer);
     QCOMPARE(int(later.printed.size()), 2);
     QVERIFY(later.lost.empty());
+
+    // Only unknown looks in a row count: one known state between them starts afresh.
+    PrintJobWatch scattered;
+    scattered.watch({{10, voucher(10, QStringLiteral("Wasser"))}});
+    for (const PrintJobState state : {PrintJobState::Unknown, PrintJobState::Pending}) {
+        printer.setJobState(10, state);
+        for (int poll = 1; poll < PrintJobWatch::kUnknownPolls; ++poll)
+            QVERIFY(scattered.poll(printer).lost.empty());
+    }
+    printer.setJobState(10, PrintJobState::Unknown);
+    for (int poll = 1; poll < PrintJobWatch::kUnknownPolls; ++poll)
+        QVERIFY(scattered.poll(printer).lost.empty());
 }
 
 QTEST_GUILESS_MAIN(TestPrintFollowUp)

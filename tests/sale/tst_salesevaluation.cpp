@@ -52,6 +52,12 @@ void TestSalesEvaluation::figures_data()
     QTest::newRow("below the cent")
         << "0,0049"
         << "1,2345" << euro("0,00") << euro("1,23") << euro("1,23") << none;
+    // Half a cent goes away from zero, on both sides.
+    QTest::newRow("half a cent") << "0"
+                                 << "0,005" << euro("0,00") << euro("0,01") << euro("0,01") << none;
+    QTest::newRow("minus half a cent")
+        << "0"
+        << "-0,005" << euro("0,00") << euro("-0,01") << euro("-0,01") << none;
     QTest::newRow("negative takings")
         << "100"
         << "-20" << euro("100,00") << euro("80,00") << euro("-20,00") << none;

@@ -169,6 +169,9 @@ void TestArticleListFile::reading_data()
     QTest::newRow("lone LF stays in the name")
         << lines(108, "\r\n", {{2, "Wurst\nmit Brot"}}) << ok << 108 << 2 << "Wurst\nmit Brot"
         << "2,50" << quint32(2) << "";
+    QTest::newRow("tab in a name is text")
+        << lines(108, "\r\n", {{2, "Wurst\tBrot"}}) << ok << 108 << 2 << "Wurst\tBrot"
+        << "2,50" << quint32(2) << "";
     QTest::newRow("Windows-1252 text")
         << lines(108, "\r\n", {{1, "Gl\xFChwein \x80"}}) << ok << 108 << 1 << "Gl\u00FChwein \u20AC"
         << "1,50" << quint32(1) << "";

@@ -319,11 +319,16 @@ void TestOrderDesk::ordersAtTheLimits_data()
     QTest::newRow("lowercase escapes") << QByteArray("a1=1&platz=J%c3%bcrgen") << "Jürgen";
     QTest::newRow("emoji prints as ?")
         << QByteArray("a1=1&platz=Tisch+%F0%9F%8D%BA+4") << "Tisch ? 4";
+    QTest::newRow("the last key") << QByteArray("a36=1&platz=A") << "A";
 }
 
 void TestOrderDesk::ordersAtTheLimits()
 {
     QFETCH(QByteArray, body);
+    QStringList settings = WebTestFolder::defaultSettings(); // with the last key priced
+    settings.insert(1, QStringLiteral("TN36=Wasser"));
+    settings.insert(2, QStringLiteral("TP36=1,"));
+    m_folder->writeSettings(settings);
     const auto result = place(body);
     QCOMPARE(result.problem, OrderProblem::None);
     QCOMPARE(result.kind, Kind::Accepted);
