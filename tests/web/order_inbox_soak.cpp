@@ -7,7 +7,7 @@
 #include "printing/PrintOrder.h"
 #include "web/OrderInbox.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QThread>
@@ -50,7 +50,8 @@ private:
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Orders are measured against the paper as they are printed, which needs the fonts.
+    QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3)
         return 2;
