@@ -140,24 +140,29 @@ void CheckoutCashier::report(const CheckoutOutcome& outcome, bool booked)
 
 void CheckoutCashier::warnOnceAboutVoucherLayout()
 {
-    if (m_toldAboutLayout || !m_devices || m_devices->voucherOffPaper().isEmpty())
-        return;
-    m_toldAboutLayout = true;
-    m_messages.warn(
-        QStringLiteral("Die Einstellungen f\u00FCr den Bon setzen Folgendes ganz oder teilweise "
-                       "neben das Papier; es fehlt auf den Bons oder ist abgeschnitten:\n  %1\n\n"
-                       "Bitte die Positionen in den Einstellungen berichtigen.")
-            .arg(m_devices->voucherOffPaper().join(QStringLiteral("\n  "))));
+    if (m_devices)
+        warnOnceOffPaper(m_toldAboutLayout, m_devices->voucherOffPaper(),
+                         QStringLiteral("Die Einstellungen f\u00FCr den Bon setzen Folgendes ganz "
+                                        "oder teilweise neben das Papier; es fehlt auf den Bons "
+                                        "oder ist abgeschnitten:\n  %1\n\n"
+                                        "Bitte die Positionen in den Einstellungen berichtigen."));
 }
 
 void CheckoutCashier::warnOnceAboutReceiptWidth()
 {
-    if (m_toldAboutReceipt || !m_devices || m_devices->receiptOffPaper().isEmpty())
+    if (m_devices)
+        warnOnceOffPaper(m_toldAboutReceipt, m_devices->receiptOffPaper(),
+                         QStringLiteral("Auf der Quittung steht Folgendes ganz oder teilweise "
+                                        "neben dem Papier; es fehlt oder ist abgeschnitten:\n  "
+                                        "%1\n\nBitte die Artikelnamen in den Einstellungen "
+                                        "k\u00FCrzen."));
+}
+
+// A layout that does not fit the paper stays so until the settings change: told once.
+void CheckoutCashier::warnOnceOffPaper(bool& told, const QStringList& offPaper, const QString& text)
+{
+    if (told || offPaper.isEmpty())
         return;
-    m_toldAboutReceipt = true;
-    m_messages.warn(
-        QStringLiteral("Auf der Quittung steht Folgendes ganz oder teilweise neben dem Papier; "
-                       "es fehlt oder ist abgeschnitten:\n  %1\n\n"
-                       "Bitte die Artikelnamen in den Einstellungen k\u00FCrzen.")
-            .arg(m_devices->receiptOffPaper().join(QStringLiteral("\n  "))));
+    told = true;
+    m_messages.warn(text.arg(offPaper.join(QStringLiteral("\n  "))));
 }

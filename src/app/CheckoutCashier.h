@@ -43,6 +43,7 @@ private:
     // Warns once per loaded layout when it puts name, price or number off the paper.
     void warnOnceAboutVoucherLayout();
     void warnOnceAboutReceiptWidth();
+    void warnOnceOffPaper(bool& told, const QStringList& offPaper, const QString& text);
     // A notice while the printer holds the jobs it took (out of paper, stopped).
     void noticeWhetherPrinterHoldsJobs();
 
