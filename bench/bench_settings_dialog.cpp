@@ -6,8 +6,8 @@
 #include "dialogs/Settings.h"
 #include "platform/UserPrompts.h"
 #include "settings/FirstRunSettings.h"
-#include "settings/SettingKeys.h"
 #include "settings/SettingsPassword.h"
+#include "settings/SettingsSchema.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,7 +35,7 @@ int main(int argc, char* argv[])
     SettingsFile file(program);
     WriteDefaultSettings(file);
     // A password is set, so that "Speichern" has a hash to keep.
-    file.IniWrite(SettingKeys::kGeneral, SettingKeys::kPassword,
+    file.IniWrite(SettingsSchema::kGeneral, SettingsSchema::kPassword.key,
                   SettingsPassword::hash(QStringLiteral("Kasse")).value());
     RecordingUserPrompts prompts;
     const Settings::KeyColors colors{};

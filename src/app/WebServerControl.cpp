@@ -2,8 +2,8 @@
 
 #include "app/AppServices.h"
 #include "app/CashierMessages.h"
-#include "settings/SettingKeys.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsSchema.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -32,12 +32,12 @@ WebServerControl::WebServerControl(const AppServices& services, CashierMessages&
 
 void WebServerControl::StartWebServer(SettingsFile& settings, int webServerStart)
 {
-    using namespace SettingKeys;
+    using namespace SettingsSchema;
     const IniDocument doc = settings.snapshot();
     const auto general = [&doc](const QString& key) { return doc.read(kGeneral, key); };
-    const WebServerCommand::Settings s{general(kWebServerForm), general(kWebServerPath),
-                                       general(kWebServerExe), general(kWebServerParameters1),
-                                       general(kWebServerParameters2)};
+    const WebServerCommand::Settings s{
+        general(kWebServerForm.key), general(kWebServerPath.key), general(kWebServerExe.key),
+        general(kWebServerParameters1.key), general(kWebServerParameters2.key)};
     m_command = WebServerCommand::startCommand(m_services.program, s);
     m_folder = WebServerCommand::serverFolder(m_services.program, s);
     m_programFile = QFileInfo(s.programFile).fileName();

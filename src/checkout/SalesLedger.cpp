@@ -6,8 +6,8 @@
 #include "platform/TextFile.h"
 #include "platform/Windows1252.h"
 #include "settings/IniWriteError.h"
-#include "settings/SettingKeys.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsSchema.h"
 #include "settings/WorkingFolders.h"
 
 #include <QDir>
@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 namespace {
-namespace Keys = SettingKeys;
+namespace Keys = SettingsSchema;
 
 // A stored count; a missing (empty) one is 0, anything but a whole number is nullopt.
 std::optional<qint64> storedCount(const QString& text)
@@ -194,10 +194,10 @@ SalesLedger::BookStep SalesLedger::bookUnit(int slot, const Article& article)
     // no voucher number that was printed is handed out again and no money is missing.
     std::vector<SettingsFile::Entry> entries{
         {Keys::kAuswertung, Keys::salesCounter(slot), QString::number(count)},
-        {Keys::kGeneral, Keys::kVoucherNumber, QString::number(number)}};
+        {Keys::kGeneral, Keys::kVoucherNumber.key, QString::number(number)}};
     // A stored takings text that is not an amount is never replaced: it may be the only record.
     if (m_takingsReadable)
-        entries.push_back({Keys::kAuswertung, Keys::kTakings, takings->text()});
+        entries.push_back({Keys::kAuswertung, Keys::kTakings.key, takings->text()});
     try {
         m_settings.IniWriteAll(entries);
     } catch (const IniWriteError& e) {
@@ -233,7 +233,8 @@ QString SalesLedger::takingsWarning() const
 bool SalesLedger::storeVoucherNumber()
 {
     try {
-        m_settings.IniWrite(Keys::kGeneral, Keys::kVoucherNumber, QString::number(m_voucherNumber));
+        m_settings.IniWrite(Keys::kGeneral, Keys::kVoucherNumber.key,
+                            QString::number(m_voucherNumber));
     } catch (const IniWriteError& e) {
         m_lastError = e.germanMessage();
         return false;
@@ -260,7 +261,7 @@ bool SalesLedger::addTakings(const QString& totalText)
         return false;
     }
     try {
-        m_settings.IniWrite(Keys::kAuswertung, Keys::kTakings, m_takings.text());
+        m_settings.IniWrite(Keys::kAuswertung, Keys::kTakings.key, m_takings.text());
     } catch (const IniWriteError& e) {
         m_lastError = e.germanMessage();
         return false;

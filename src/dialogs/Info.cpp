@@ -5,8 +5,8 @@
 #include "platform/WindowHelpers.h"
 #include "platform/WindowPlacement.h"
 #include "sale/CashFigures.h"
-#include "settings/SettingKeys.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsSchema.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -103,8 +103,8 @@ void Info::Form_Load()
 {
     m_link->setText(AboutTexts::webSentence());
     const CashFigures figures = CashFigures::compute(
-        m_settings.IniRead(SettingKeys::kAuswertung, SettingKeys::kOpeningCash),
-        m_settings.IniRead(SettingKeys::kAuswertung, SettingKeys::kTakings));
+        m_settings.IniRead(SettingsSchema::kAuswertung, SettingsSchema::kOpeningCash.key),
+        m_settings.IniRead(SettingsSchema::kAuswertung, SettingsSchema::kTakings.key));
     m_opening->setText(figures.openingCash);
     m_balance->setText(figures.cashBalance);
     m_takings->setText(figures.takings);

@@ -15,8 +15,8 @@
 #include "platform/WindowHelpers.h"
 #include "settings/IniWriteError.h"
 #include "settings/LogoPictures.h"
-#include "settings/SettingKeys.h"
 #include "settings/SettingsPassword.h"
+#include "settings/SettingsSchema.h"
 
 #include <QDir>
 #include <QEvent>

@@ -1,11 +1,11 @@
 #include "dialogs/SettingsForm.h"
 
 #include "settings/ArticleTable.h"
-#include "settings/SettingKeys.h"
+#include "settings/SettingsSchema.h"
 
 #include <QFileInfo>
 
-using namespace SettingKeys;
+using namespace SettingsSchema;
 
 const QString SettingsForm::kPasswordField = QStringLiteral("PASSTF");
 const QString SettingsForm::kOpeningCashField = QStringLiteral("KBBA");
@@ -25,43 +25,40 @@ QString SettingsForm::priceField(int slot)
 const std::vector<SettingsForm::TextField>& SettingsForm::textFields()
 {
     static const std::vector<TextField> fields = [] {
-        const QString zero = QStringLiteral("0");
-        const QString ten = QStringLiteral("10");
         std::vector<TextField> f;
         for (int k = 1; k <= ArticleTable::kSlots; ++k) {
-            f.push_back({nameField(k), kTasten, articleName(k), QString()});
-            f.push_back({priceField(k), kTasten, articlePrice(k), zero});
+            f.push_back({nameField(k), kArticleNames(k)});
+            f.push_back({priceField(k), kArticlePrices(k)});
         }
-        const auto general = [&f](const char* name, const QString& key, const QString& empty) {
-            f.push_back({QLatin1String(name), kGeneral, key, empty});
+        const auto add = [&f](const char* name, const Setting& setting) {
+            f.push_back({QLatin1String(name), setting});
         };
-        general("SBONBild", kPicture, QString());
-        general("BAX", kNameX, zero);
-        general("BAY", kNameY, zero);
-        general("BAFS", kNameFontSize, ten);
+        add("SBONBild", kPicture);
+        add("BAX", kNameX);
+        add("BAY", kNameY);
+        add("BAFS", kNameFontSize);
         for (int n = 1; n <= 3; ++n)
-            f.push_back({QStringLiteral("BZT%1").arg(n), kGeneral, headerText(n), QString()});
+            f.push_back({QStringLiteral("BZT%1").arg(n), kHeaderTexts(n)});
         for (int n = 1; n <= 3; ++n)
-            f.push_back({QStringLiteral("B%1X").arg(n), kGeneral, headerX(n), zero});
+            f.push_back({QStringLiteral("B%1X").arg(n), kHeaderXs(n)});
         for (int n = 1; n <= 3; ++n)
-            f.push_back({QStringLiteral("B%1Y").arg(n), kGeneral, headerY(n), zero});
-        general("BPrX", kPriceX, zero);
-        general("BPrY", kPriceY, zero);
-        general("BPrFS", kPriceFontSize, ten);
+            f.push_back({QStringLiteral("B%1Y").arg(n), kHeaderYs(n)});
+        add("BPrX", kPriceX);
+        add("BPrY", kPriceY);
+        add("BPrFS", kPriceFontSize);
         for (int n = 1; n <= 3; ++n)
-            f.push_back({QStringLiteral("DZFS%1").arg(n), kGeneral, headerFontSize(n), ten});
-        general("SDPOX", kDateX, zero);
-        general("SDPOY", kDateY, zero);
-        general("SDFS", kDateFontSize, ten);
-        general("PASSTF", kPassword, QString());
-        f.push_back({QStringLiteral("KBBA"), kAuswertung, kOpeningCash, zero});
-        f.push_back({QStringLiteral("KSSt"), kAuswertung, kTakings, zero});
-        general("BID", kVoucherNumber, zero);
-        general("BIDX", kIdX, zero);
-        general("BIDY", kIdY, zero);
-        // Unlike every other font size, the voucher number's falls back to 0.
-        general("BIDFS", kIdFontSize, zero);
-        general("BDA", kAutoReceiptUnits, zero);
+            f.push_back({QStringLiteral("DZFS%1").arg(n), kHeaderFontSizes(n)});
+        add("SDPOX", kDateX);
+        add("SDPOY", kDateY);
+        add("SDFS", kDateFontSize);
+        add("PASSTF", kPassword);
+        add("KBBA", kOpeningCash);
+        add("KSSt", kTakings);
+        add("BID", kVoucherNumber);
+        add("BIDX", kIdX);
+        add("BIDY", kIdY);
+        add("BIDFS", kIdFontSize);
+        add("BDA", kAutoReceiptUnits);
         return f;
     }();
     return fields;
@@ -107,11 +104,13 @@ SettingsForm::Loaded SettingsForm::load(const IniDocument& doc, const ProgramInf
 {
     Loaded loaded;
     for (const TextField& field : textFields())
-        loaded.texts.insert(field.name, doc.read(field.section, field.key));
+        loaded.texts.insert(field.name, doc.read(field.setting.section, field.setting.key));
     for (const TickField& field : tickFields())
-        loaded.ticks.insert(field.name, tickState(doc.read(kGeneral, field.key)));
-    loaded.pageNames = {doc.read(kGeneral, kPageName1), doc.read(kGeneral, kPageName2)};
-    loaded.picturePath = picturePath(program, logoFolder, doc.read(kGeneral, kPicture));
+        loaded.ticks.insert(field.name,
+                            tickState(doc.read(field.setting.section, field.setting.key)));
+    const auto read = [&doc](const Setting& s) { return doc.read(s.section, s.key); };
+    loaded.pageNames = {read(kPageName1), read(kPageName2)};
+    loaded.picturePath = picturePath(program, logoFolder, read(kPicture));
     return loaded;
 }
 
@@ -121,18 +120,20 @@ std::vector<SettingsFile::Entry> SettingsForm::entriesToSave(const Texts& texts,
     entries.reserve(textFields().size() + tickFields().size());
     for (const TextField& field : textFields()) {
         const QString text = texts.value(field.name);
-        entries.push_back({field.section, field.key, text.isEmpty() ? field.whenEmpty : text});
+        const Setting& s = field.setting;
+        entries.push_back({s.section, s.key, text.isEmpty() ? s.whenEmpty : text});
     }
     for (const TickField& field : tickFields())
-        entries.push_back({kGeneral, field.key, QString::number(ticks.value(field.name))});
+        entries.push_back(
+            {field.setting.section, field.setting.key, QString::number(ticks.value(field.name))});
     return entries;
 }
 
 std::vector<SettingsFile::Entry> SettingsForm::counterReset()
 {
     const QString zero = QStringLiteral("0");
-    std::vector<SettingsFile::Entry> entries{{kAuswertung, kOpeningCash, zero},
-                                             {kAuswertung, kTakings, zero}};
+    std::vector<SettingsFile::Entry> entries{{kAuswertung, kOpeningCash.key, zero},
+                                             {kAuswertung, kTakings.key, zero}};
     for (int k = 1; k <= ArticleTable::kSlots; ++k)
         entries.push_back({kAuswertung, salesCounter(k), zero});
     return entries;
@@ -140,7 +141,8 @@ std::vector<SettingsFile::Entry> SettingsForm::counterReset()
 
 SettingsFile::Entry SettingsForm::pageName(int page, const QString& name)
 {
-    return {kGeneral, page == 1 ? kPageName1 : kPageName2, name};
+    const Setting& s = page == 1 ? kPageName1 : kPageName2;
+    return {s.section, s.key, name};
 }
 
 bool SettingsForm::priceKeyAccepted(char16_t code)

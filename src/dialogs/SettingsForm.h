@@ -3,6 +3,7 @@
 #include "platform/ProgramInfo.h"
 #include "settings/IniDocument.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsSchema.h"
 
 #include <QHash>
 #include <QString>
@@ -15,20 +16,18 @@
 class SettingsForm
 {
 public:
-    // A text field and the setting it shows; `whenEmpty` is stored for an empty text
-    // (a single blank is not empty).
+    // A text field and the setting it shows; the setting's `whenEmpty` is stored for an
+    // empty text (a single blank is not empty).
     struct TextField
     {
         QString name;
-        QString section;
-        QString key;
-        QString whenEmpty;
+        SettingsSchema::Setting setting;
     };
     // A check box and its switch in section General: 0 unticked, 1 ticked, 2 greyed.
     struct TickField
     {
         QString name;
-        QString key;
+        SettingsSchema::Setting setting;
     };
 
     // Field name to text, and check box name to tick state.

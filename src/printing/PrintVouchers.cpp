@@ -5,7 +5,7 @@
 #include "printing/PaperEdges.h"
 #include "printing/ReceiptPicture.h"
 #include "settings/FirstRunSettings.h"
-#include "settings/SettingKeys.h"
+#include "settings/SettingsSchema.h"
 
 #include <cmath>
 
@@ -125,9 +125,10 @@ PrintJobResult PrintVouchers(PagePrinter& printer, const VoucherLayout& layout,
     printer.printText(articleName);
     // Centred, the name runs off both sides only when it is wider than the paper.
     if (offPaper && PaperEdges::isOffPaper(printer, printer.currentX(), name.y, articleName))
-        *offPaper << described(QStringLiteral("Artikelname ") + PaperEdges::quoted(articleName),
-                               {SettingKeys::kNameFontSize, QString(), SettingKeys::kNameY},
-                               layout.name);
+        *offPaper << described(
+            QStringLiteral("Artikelname ") + PaperEdges::quoted(articleName),
+            {SettingsSchema::kNameFontSize.key, QString(), SettingsSchema::kNameY.key},
+            layout.name);
 
     // Price, number and date, each where its settings say; named when off the paper.
     struct Element
@@ -138,23 +139,23 @@ PrintJobResult PrintVouchers(PagePrinter& printer, const VoucherLayout& layout,
         QString name;
         QStringList keys;
     };
-    namespace K = SettingKeys;
+    namespace K = SettingsSchema;
     const Element elements[] = {
         {priceText + QStringLiteral(" €"),
          layout.price,
          firstRun.price,
          QStringLiteral("Preis"),
-         {K::kPriceFontSize, K::kPriceX, K::kPriceY}},
+         {K::kPriceFontSize.key, K::kPriceX.key, K::kPriceY.key}},
         {QStringLiteral("Bon: ") + QString::number(voucherNumber),
          layout.id,
          firstRun.id,
          QStringLiteral("Bonnummer"),
-         {K::kIdFontSize, K::kIdX, K::kIdY}},
+         {K::kIdFontSize.key, K::kIdX.key, K::kIdY.key}},
         {Regional::shortDate(date),
          layout.date,
          firstRun.date,
          QStringLiteral("Datum"),
-         {K::kDateFontSize, K::kDateX, K::kDateY}},
+         {K::kDateFontSize.key, K::kDateX.key, K::kDateY.key}},
     };
     for (const Element& e : elements) {
         const Placed at = place(e.stored, e.firstRun);

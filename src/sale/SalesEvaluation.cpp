@@ -2,8 +2,8 @@
 
 #include "platform/Regional.h"
 #include "settings/IniDocument.h"
-#include "settings/SettingKeys.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsSchema.h"
 
 #include <cmath>
 
@@ -26,7 +26,7 @@ SalesEvaluation SalesEvaluation::read(SettingsFile& file)
 
 SalesEvaluation SalesEvaluation::fromDocument(const IniDocument& settings)
 {
-    using namespace SettingKeys;
+    using namespace SettingsSchema;
     SalesEvaluation e;
     for (int slot = 1; slot <= ArticleTable::kSlots; ++slot) {
         Article& a = e.m_articles[size_t(slot - 1)];
@@ -36,8 +36,8 @@ SalesEvaluation SalesEvaluation::fromDocument(const IniDocument& settings)
         // Computed for every article, also for those the report does not list.
         a.amount = product(a.count, a.price);
     }
-    e.m_figures = CashFigures::compute(settings.read(kAuswertung, kOpeningCash),
-                                       settings.read(kAuswertung, kTakings));
+    e.m_figures = CashFigures::compute(settings.read(kAuswertung, kOpeningCash.key),
+                                       settings.read(kAuswertung, kTakings.key));
     return e;
 }
 

@@ -1,7 +1,7 @@
 #include "settings/ButtonColors.h"
 
 #include "platform/ColorNumber.h"
-#include "settings/SettingKeys.h"
+#include "settings/SettingsSchema.h"
 
 namespace ButtonColors {
 
@@ -10,10 +10,10 @@ std::vector<SettingsFile::Entry> entries(const KeyColors& colors)
     std::vector<SettingsFile::Entry> all;
     all.reserve(2 * colors.size());
     for (int n = 1; n <= int(colors.size()); ++n)
-        all.push_back(
-            {SettingKeys::kTasten, SettingKeys::articleColor(n), QString::number(colors[n - 1])});
+        all.push_back({SettingsSchema::kTasten, SettingsSchema::articleColor(n),
+                       QString::number(colors[n - 1])});
     for (int n = 1; n <= int(colors.size()); ++n)
-        all.push_back({SettingKeys::kWebColor, SettingKeys::webColor(n),
+        all.push_back({SettingsSchema::kWebColor, SettingsSchema::webColor(n),
                        ColorNumber::webColor(colors[n - 1])});
     return all;
 }

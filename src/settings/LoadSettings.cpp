@@ -1,12 +1,12 @@
 #include "settings/LoadSettings.h"
 
 #include "settings/IniWriteError.h"
-#include "settings/SettingKeys.h"
+#include "settings/SettingsSchema.h"
 
 #include <cmath>
 
 namespace {
-using namespace SettingKeys;
+using namespace SettingsSchema;
 
 qint16 toInt16(const QString& text)
 {
@@ -24,11 +24,11 @@ VoucherLayout ReadVoucherLayout(const IniDocument& doc)
         return VoucherElement{general(fs), general(x), general(y)};
     };
     VoucherLayout v;
-    v.name = element(kNameFontSize, kNameX, kNameY);
-    v.date = element(kDateFontSize, kDateX, kDateY);
-    v.rollWidth = general(kRollWidth);
-    v.price = element(kPriceFontSize, kPriceX, kPriceY);
-    v.id = element(kIdFontSize, kIdX, kIdY);
+    v.name = element(kNameFontSize.key, kNameX.key, kNameY.key);
+    v.date = element(kDateFontSize.key, kDateX.key, kDateY.key);
+    v.rollWidth = general(kRollWidth.key);
+    v.price = element(kPriceFontSize.key, kPriceX.key, kPriceY.key);
+    v.id = element(kIdFontSize.key, kIdX.key, kIdY.key);
     for (int line = 1; line <= 3; ++line) {
         auto& h = v.headerLines[line - 1];
         h.text = general(headerText(line));
@@ -46,27 +46,27 @@ LoadSettingsResult LoadSettings(SettingsFile& file)
     IniDocument doc = file.snapshot();
     const auto general = [&doc](const QString& key) { return doc.read(kGeneral, key); };
 
-    s.splash = general(kSplash);
-    s.password = general(kPassword);
-    s.pictureName = general(kPicture);
-    if (general(kRollWidth).isEmpty()) {
+    s.splash = general(kSplash.key);
+    s.password = general(kPassword.key);
+    s.pictureName = general(kPicture.key);
+    if (general(kRollWidth.key).isEmpty()) {
         try {
-            file.IniWrite(kGeneral, kRollWidth, QStringLiteral("70"));
+            file.IniWrite(kGeneral, kRollWidth.key, QStringLiteral("70"));
         } catch (const IniWriteError& e) {
             result.writeError = e.germanMessage();
         }
-        doc.write(kGeneral, kRollWidth, QStringLiteral("70"));
+        doc.write(kGeneral, kRollWidth.key, QStringLiteral("70"));
     }
     s.voucher = ReadVoucherLayout(doc);
-    s.voucherNumber = general(kVoucherNumber);
-    s.receiptOnlyAdvancesId = general(kReceiptOnlyAdvancesId);
-    s.autoReceipt = general(kAutoReceipt);
-    s.autoReceiptUnits = general(kAutoReceiptUnits);
-    s.noVouchers = general(kNoVouchers);
-    s.noDrawer = general(kNoDrawer);
-    s.webServerStart = toInt16(general(kWebServerStart));
-    s.pageName1 = general(kPageName1);
-    s.pageName2 = general(kPageName2);
+    s.voucherNumber = general(kVoucherNumber.key);
+    s.receiptOnlyAdvancesId = general(kReceiptOnlyAdvancesId.key);
+    s.autoReceipt = general(kAutoReceipt.key);
+    s.autoReceiptUnits = general(kAutoReceiptUnits.key);
+    s.noVouchers = general(kNoVouchers.key);
+    s.noDrawer = general(kNoDrawer.key);
+    s.webServerStart = toInt16(general(kWebServerStart.key));
+    s.pageName1 = general(kPageName1.key);
+    s.pageName2 = general(kPageName2.key);
     for (int n = 1; n <= ArticleTable::kSlots; ++n) {
         Article& a = s.articles[n];
         a.name = doc.read(kTasten, articleName(n));
@@ -78,13 +78,13 @@ LoadSettingsResult LoadSettings(SettingsFile& file)
         s.articles[n].color = doc.read(kTasten, articleColor(n));
     for (int k = 1; k <= ArticleTable::kSlotsPerPage; ++k)
         s.articles[k].highlight = doc.read(kTasten, highlight(k));
-    s.logoFolder = general(kLogoFolder);
+    s.logoFolder = general(kLogoFolder.key);
     const ProgramInfo& program = file.program();
     s.pictureFile = s.logoFolder.isEmpty() ? program.pathOf(s.pictureName)
                                            : program.pathOf(s.logoFolder + u'/' + s.pictureName);
-    s.openingCash = doc.read(kAuswertung, kOpeningCash);
+    s.openingCash = doc.read(kAuswertung, kOpeningCash.key);
     // A missing KSumme means no sale yet, as a missing TZn or ID does.
-    const QString takingsText = doc.read(kAuswertung, kTakings);
+    const QString takingsText = doc.read(kAuswertung, kTakings.key);
     const auto takings = takingsText.trimmed().isEmpty()
                              ? std::optional(Regional::Currency())
                              : Regional::Currency::fromText(takingsText);

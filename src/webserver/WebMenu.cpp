@@ -3,7 +3,7 @@
 #include "platform/Regional.h"
 #include "settings/ArticleTable.h"
 #include "settings/IniDocument.h"
-#include "settings/SettingKeys.h"
+#include "settings/SettingsSchema.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -33,10 +33,11 @@ QString textColorOn(const QString& color)
 WebMenu WebMenu::fromSettings(const IniDocument& settings)
 {
     WebMenu menu;
-    menu.pageNames = {settings.read(SettingKeys::kGeneral, SettingKeys::kPageName1),
-                      settings.read(SettingKeys::kGeneral, SettingKeys::kPageName2)};
+    menu.pageNames = {settings.read(SettingsSchema::kGeneral, SettingsSchema::kPageName1.key),
+                      settings.read(SettingsSchema::kGeneral, SettingsSchema::kPageName2.key)};
     for (int slot = 1; slot <= ArticleTable::kSlots; ++slot) {
-        const QString price = settings.read(SettingKeys::kTasten, SettingKeys::articlePrice(slot));
+        const QString price =
+            settings.read(SettingsSchema::kTasten, SettingsSchema::articlePrice(slot));
         if (ArticleTable::isHiddenPrice(price))
             continue;
         const auto amount = Regional::Currency::fromText(price);
@@ -44,10 +45,10 @@ WebMenu WebMenu::fromSettings(const IniDocument& settings)
             continue;
         WebArticle article;
         article.slot = slot;
-        article.name = settings.read(SettingKeys::kTasten, SettingKeys::articleName(slot));
+        article.name = settings.read(SettingsSchema::kTasten, SettingsSchema::articleName(slot));
         article.priceUnits = amount->units();
         article.color =
-            webColor(settings.read(SettingKeys::kWebColor, SettingKeys::webColor(slot)));
+            webColor(settings.read(SettingsSchema::kWebColor, SettingsSchema::webColor(slot)));
         article.textColor = textColorOn(article.color);
         menu.articles << article;
     }

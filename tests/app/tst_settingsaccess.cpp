@@ -1,8 +1,8 @@
 #include "app/Form1.h"
 #include "dialogs/PWAbfrage.h"
 #include "dialogs/Settings.h"
-#include "settings/SettingKeys.h"
 #include "settings/SettingsPassword.h"
+#include "settings/SettingsSchema.h"
 #include "support/WindowFixture.h"
 
 #include <QFile>
@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
-using namespace SettingKeys;
+using namespace SettingsSchema;
 
 // The road from "Einstellungen" through the password prompt into the settings dialog
 // and back to a sales screen that shows what was stored.
@@ -110,8 +110,8 @@ void TestSettingsAccess::wrongEntriesAreRefused_data()
 void TestSettingsAccess::wrongEntriesAreRefused()
 {
     QFETCH(QString, entered);
-    auto w =
-        start({{kGeneral, kPassword, SettingsPassword::hash(QStringLiteral("Geheim")).value()}});
+    auto w = start(
+        {{kGeneral, kPassword.key, SettingsPassword::hash(QStringLiteral("Geheim")).value()}});
     QVERIFY(SettingsPassword::isHash(w->findChild<QLabel*>(QStringLiteral("PWLB"))->text()));
     m_prompts.modalAnswers = {typePassword(entered)};
     w->Einstellungen_Click();
@@ -123,8 +123,8 @@ void TestSettingsAccess::wrongEntriesAreRefused()
 
 void TestSettingsAccess::enterIsOk()
 {
-    auto w =
-        start({{kGeneral, kPassword, SettingsPassword::hash(QStringLiteral("Geheim")).value()}});
+    auto w = start(
+        {{kGeneral, kPassword.key, SettingsPassword::hash(QStringLiteral("Geheim")).value()}});
     QString typed, title;
     QLineEdit::EchoMode echo = QLineEdit::Normal;
     m_prompts.modalAnswers = {[&](QDialog& dialog) {
@@ -147,7 +147,8 @@ void TestSettingsAccess::enterIsOk()
 
 void TestSettingsAccess::titleBarCloseStillReloads()
 {
-    auto w = start({{kGeneral, kPassword, SettingsPassword::hash(QStringLiteral("x")).value()}});
+    auto w =
+        start({{kGeneral, kPassword.key, SettingsPassword::hash(QStringLiteral("x")).value()}});
     // Meanwhile the file changed; the prompt is closed by its title bar.
     m_prompts.modalAnswers = {[this](QDialog& dialog) {
         SettingsFile(services().program).IniWrite(kTasten, articleName(1), QStringLiteral("Cola"));
@@ -168,7 +169,7 @@ void TestSettingsAccess::changedPasswordIsAskedNextTime()
         s.Speichern_Click();
     })};
     w->Einstellungen_Click();
-    QVERIFY(SettingsPassword::isHash(stored(kPassword)));
+    QVERIFY(SettingsPassword::isHash(stored(kPassword.key)));
 
     // Next time the prompt guards the dialog and takes the new password.
     bool opened = false;
@@ -181,7 +182,7 @@ void TestSettingsAccess::changedPasswordIsAskedNextTime()
                               })};
     w->Einstellungen_Click();
     QVERIFY(opened);
-    QCOMPARE(stored(kPassword), QString());
+    QCOMPARE(stored(kPassword.key), QString());
     m_prompts.modalAnswers = {inSettings([](Settings&) {})};
     const int before = m_prompts.modalCount;
     w->Einstellungen_Click();
@@ -190,13 +191,13 @@ void TestSettingsAccess::changedPasswordIsAskedNextTime()
 
 void TestSettingsAccess::clearTextPasswordStillOpensAndIsHashed()
 {
-    auto w = start({{kGeneral, kPassword, QStringLiteral("Kasse#1")}});
+    auto w = start({{kGeneral, kPassword.key, QStringLiteral("Kasse#1")}});
     bool opened = false;
     m_prompts.modalAnswers = {typePassword(QStringLiteral("Kasse#1")),
                               inSettings([&](Settings&) { opened = true; })};
     w->Einstellungen_Click();
     QVERIFY(opened);
-    QVERIFY(SettingsPassword::isHash(stored(kPassword)));
+    QVERIFY(SettingsPassword::isHash(stored(kPassword.key)));
     QFile file(SettingsFile(services().program).IniPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains("Kasse#1"));

@@ -2,7 +2,7 @@
 #include "platform/ProcessLauncher.h"
 #include "platform/RecordingPagePrinter.h"
 #include "platform/UserPrompts.h"
-#include "settings/SettingKeys.h"
+#include "settings/SettingsSchema.h"
 #include "support/WindowFixture.h"
 #include "web/OrderFolder.h"
 #include "web/OrderInbox.h"
@@ -230,8 +230,8 @@ void TestWebOrders::webServerStartAndStop()
     QFETCH(QStringList, runsAlready);
     QFETCH(QString, started);
     QFETCH(QString, told);
-    writeSettings({{SettingKeys::kGeneral, SettingKeys::kWebServerStart, wsStart},
-                   {SettingKeys::kGeneral, SettingKeys::kWebServerForm, wsParm}});
+    writeSettings({{SettingsSchema::kGeneral, SettingsSchema::kWebServerStart.key, wsStart},
+                   {SettingsSchema::kGeneral, SettingsSchema::kWebServerForm.key, wsParm}});
     const QString folder = ProgramInfo::forFolder(m_dir->path()).folder;
     const QString exe = folder + QStringLiteral("/Webservice/Webserver.exe");
     constexpr qint64 kFound = 4711;
@@ -312,7 +312,7 @@ void TestWebOrders::webServerLeftByAPowerCutIsKept()
 {
     FolderWithWebServer here(m_dir->path());
     QVERIFY(here.server.state() == QProcess::Running);
-    writeSettings({{SettingKeys::kGeneral, SettingKeys::kWebServerStart, "1"}});
+    writeSettings({{SettingsSchema::kGeneral, SettingsSchema::kWebServerStart.key, "1"}});
     RealProcesses processes;
     AppServices s = services();
     s.launcher = &processes;

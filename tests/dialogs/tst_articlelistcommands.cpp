@@ -1,6 +1,6 @@
 #include "dialogs/ArticleListCommands.h"
 #include "platform/UserPrompts.h"
-#include "settings/SettingKeys.h"
+#include "settings/SettingsSchema.h"
 #include "support/WindowFixture.h"
 
 #include <QApplication>
@@ -35,7 +35,7 @@ private:
 };
 
 namespace {
-using SettingKeys::kAuswertung;
+using SettingsSchema::kAuswertung;
 using KeyColors = ButtonColors::KeyColors;
 
 ArticleList assortment()
@@ -64,18 +64,19 @@ void TestArticleListCommands::init()
 
 void TestArticleListCommands::fillCounters()
 {
-    std::vector<SettingsFile::Entry> counters{{kAuswertung, SettingKeys::kOpeningCash, "150"},
-                                              {kAuswertung, SettingKeys::kTakings, "987,5"}};
+    std::vector<SettingsFile::Entry> counters{
+        {kAuswertung, SettingsSchema::kOpeningCash.key, "150"},
+        {kAuswertung, SettingsSchema::kTakings.key, "987,5"}};
     for (int k = 1; k <= 36; ++k)
-        counters.push_back({kAuswertung, SettingKeys::salesCounter(k), QString::number(k)});
+        counters.push_back({kAuswertung, SettingsSchema::salesCounter(k), QString::number(k)});
     settingsFile().IniWriteAll(counters);
 }
 
 void TestArticleListCommands::verifyCountersUntouched()
 {
-    QCOMPARE(setting(kAuswertung, SettingKeys::kOpeningCash), QStringLiteral("150"));
-    QCOMPARE(setting(kAuswertung, SettingKeys::kTakings), QStringLiteral("987,5"));
-    QCOMPARE(setting(kAuswertung, SettingKeys::salesCounter(36)), QStringLiteral("36"));
+    QCOMPARE(setting(kAuswertung, SettingsSchema::kOpeningCash.key), QStringLiteral("150"));
+    QCOMPARE(setting(kAuswertung, SettingsSchema::kTakings.key), QStringLiteral("987,5"));
+    QCOMPARE(setting(kAuswertung, SettingsSchema::salesCounter(36)), QStringLiteral("36"));
 }
 
 void TestArticleListCommands::saveAndLoadRestoreEverythingAndResetCounters()
@@ -113,15 +114,18 @@ void TestArticleListCommands::saveAndLoadRestoreEverythingAndResetCounters()
              QStringLiteral("Beim laden von Artikellisten werden alle Verkaufsz\u00E4hler "
                             "zur\u00FCckgesetzt !!!"));
 
-    QCOMPARE(setting(kAuswertung, SettingKeys::kOpeningCash), QStringLiteral("0"));
-    QCOMPARE(setting(kAuswertung, SettingKeys::kTakings), QStringLiteral("0"));
+    QCOMPARE(setting(kAuswertung, SettingsSchema::kOpeningCash.key), QStringLiteral("0"));
+    QCOMPARE(setting(kAuswertung, SettingsSchema::kTakings.key), QStringLiteral("0"));
     for (int k = 1; k <= 36; ++k)
-        QCOMPARE(setting(kAuswertung, SettingKeys::salesCounter(k)), QStringLiteral("0"));
+        QCOMPARE(setting(kAuswertung, SettingsSchema::salesCounter(k)), QStringLiteral("0"));
     // The colours are in the file at once, not only at program end.
-    QCOMPARE(setting(SettingKeys::kTasten, SettingKeys::articleColor(1)), QStringLiteral("1000"));
-    QCOMPARE(setting(SettingKeys::kWebColor, SettingKeys::webColor(1)), QStringLiteral("#E80300"));
+    QCOMPARE(setting(SettingsSchema::kTasten, SettingsSchema::articleColor(1)),
+             QStringLiteral("1000"));
+    QCOMPARE(setting(SettingsSchema::kWebColor, SettingsSchema::webColor(1)),
+             QStringLiteral("#E80300"));
     // Names and prices wait for "Speichern".
-    QVERIFY(setting(SettingKeys::kTasten, SettingKeys::articleName(1)) != assortment().names[0]);
+    QVERIFY(setting(SettingsSchema::kTasten, SettingsSchema::articleName(1)) !=
+            assortment().names[0]);
 }
 
 void TestArticleListCommands::nothingChangesWhenNothingIsLoaded_data()
@@ -138,7 +142,7 @@ void TestArticleListCommands::nothingChangesWhenNothingIsLoaded()
     QFETCH(QByteArray, content);
     QFETCH(QString, told);
     fillCounters();
-    const QString before = setting(SettingKeys::kTasten, SettingKeys::articleColor(1));
+    const QString before = setting(SettingsSchema::kTasten, SettingsSchema::articleColor(1));
     if (!content.isEmpty()) {
         const QString path = m_dir->filePath(QStringLiteral("Artikellisten/falsch.txt"));
         QFile f(path);
@@ -152,7 +156,7 @@ void TestArticleListCommands::nothingChangesWhenNothingIsLoaded()
     QVERIFY(!commands.ArtikelLoad_Click(KeyColors{}, [&](const KeyColors&) { applied = true; }));
     QVERIFY(!applied);
     verifyCountersUntouched();
-    QCOMPARE(setting(SettingKeys::kTasten, SettingKeys::articleColor(1)), before);
+    QCOMPARE(setting(SettingsSchema::kTasten, SettingsSchema::articleColor(1)), before);
     QCOMPARE(m_prompts.count(QStringLiteral("notice")), 1);
     QCOMPARE(m_prompts.count(QStringLiteral("warn")), told.isEmpty() ? 0 : 1);
     QVERIFY2(m_prompts.texts().contains(told), qPrintable(m_prompts.texts()));

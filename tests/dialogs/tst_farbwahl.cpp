@@ -1,6 +1,6 @@
 #include "dialogs/Farbwahl.h"
 #include "platform/UserPrompts.h"
-#include "settings/SettingKeys.h"
+#include "settings/SettingsSchema.h"
 #include "support/WindowFixture.h"
 
 #include <QApplication>
@@ -28,7 +28,7 @@ private:
     QString storedColor(int key)
     {
         return SettingsFile(ProgramInfo::forFolder(m_dir->path()))
-            .IniRead(SettingKeys::kTasten, SettingKeys::articleColor(key));
+            .IniRead(SettingsSchema::kTasten, SettingsSchema::articleColor(key));
     }
 
     ButtonColors::KeyColors m_keys{};
@@ -125,7 +125,7 @@ void TestFarbwahl::tickedTilesTakeTheChosenColor()
         QCOMPARE(storedColor(i + 1), QString::number(expected));
     }
     QCOMPARE(SettingsFile(ProgramInfo::forFolder(m_dir->path()))
-                 .IniRead(SettingKeys::kWebColor, SettingKeys::webColor(1)),
+                 .IniRead(SettingsSchema::kWebColor, SettingsSchema::webColor(1)),
              red.contains(0) ? QStringLiteral("#FF0000") : QStringLiteral("#FF8040"));
 }
 

@@ -3,8 +3,8 @@
 #include "dialogs/TickBox.h"
 #include "platform/Twips.h"
 #include "platform/WindowHelpers.h"
-#include "settings/SettingKeys.h"
 #include "settings/SettingsPassword.h"
+#include "settings/SettingsSchema.h"
 #include "support/WindowFixture.h"
 
 #include <QClipboard>
@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace SettingKeys;
+using namespace SettingsSchema;
 
 namespace {
 constexpr std::uint32_t kYellow = ColorNumber::rgb(255, 255, 0);
@@ -146,11 +146,11 @@ void TestSettingsDialog::opensWithTheStoredSettings()
 {
     writeSettings({{kTasten, articleName(20), QStringLiteral("Gl\u00FChwein")},
                    {kTasten, articlePrice(20), QStringLiteral("3,50")},
-                   {kGeneral, kPageName1, QString()},
-                   {kGeneral, kPageName2, QString()},
-                   {kGeneral, kNoVouchers, QStringLiteral("1")},
-                   {kGeneral, kAutoReceipt, QStringLiteral("2")},
-                   {kAuswertung, kTakings, QStringLiteral("12,5")}});
+                   {kGeneral, kPageName1.key, QString()},
+                   {kGeneral, kPageName2.key, QString()},
+                   {kGeneral, kNoVouchers.key, QStringLiteral("1")},
+                   {kGeneral, kAutoReceipt.key, QStringLiteral("2")},
+                   {kAuswertung, kTakings.key, QStringLiteral("12,5")}});
     auto dialog = open();
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Einstellungen"));
     QCOMPARE(dialog->field(QStringLiteral("SA20"))->text(), QStringLiteral("Gl\u00FChwein"));
@@ -211,7 +211,7 @@ void TestSettingsDialog::picturePreview()
         image.fill(Qt::red);
         QVERIFY(image.save(m_dir->path() + u'/' + pictureAt));
     }
-    writeSettings({{kGeneral, kPicture, QStringLiteral("bild.png")}});
+    writeSettings({{kGeneral, kPicture.key, QStringLiteral("bild.png")}});
     auto dialog = open(logoFolder);
     QCOMPARE(dialog->BonPic()->pixmap().isNull(), !shown);
     QCOMPARE(dialog->field(QStringLiteral("SBONBild"))->text(), QStringLiteral("bild.png"));
@@ -319,8 +319,8 @@ void TestSettingsDialog::renamingStoresAtOnce()
     QCOMPARE(m_prompts.shown[0].title, QStringLiteral("Name Seite 1"));
     QCOMPARE(m_prompts.shown[0].text, QStringLiteral("Bitte den Namen f\u00FCr Seite 1 eingeben"));
     QCOMPARE(m_prompts.shown[1].title, QStringLiteral("Name Seite 2"));
-    QCOMPARE(stored(kGeneral, kPageName1), QStringLiteral("Getr\u00E4nke"));
-    QCOMPARE(stored(kGeneral, kPageName2), QStringLiteral("Grill & Bar"));
+    QCOMPARE(stored(kGeneral, kPageName1.key), QStringLiteral("Getr\u00E4nke"));
+    QCOMPARE(stored(kGeneral, kPageName2.key), QStringLiteral("Grill & Bar"));
     // Shown as "Grill & Bar": Qt would take a single "&" for a shortcut mark and hide it.
     QCOMPARE(dialog->articleFrame(2)->title(), QStringLiteral("Grill && Bar"));
     QCOMPARE(dialog->pageButton(2)->text(), QStringLiteral("Seite-2  Grill && Bar"));
@@ -328,7 +328,7 @@ void TestSettingsDialog::renamingStoresAtOnce()
     // Stored before "Speichern" and kept after "Schließen".
     dialog->field(QStringLiteral("SA1"))->setText(QStringLiteral("verworfen"));
     dialog->Schliessen_Click();
-    QCOMPARE(stored(kGeneral, kPageName2), QStringLiteral("Grill & Bar"));
+    QCOMPARE(stored(kGeneral, kPageName2.key), QStringLiteral("Grill & Bar"));
     QCOMPARE(stored(kTasten, articleName(1)), QStringLiteral("Taste 1"));
 }
 
@@ -348,12 +348,12 @@ void TestSettingsDialog::savingStoresEveryField()
     QCOMPARE(stored(kTasten, articlePrice(20)), QStringLiteral("3,50"));
     QCOMPARE(stored(kTasten, articlePrice(21)), QStringLiteral("0"));
     QVERIFY(fileBytes().contains("\r\nTN22= \r\n")); // a blank is kept (it reads back empty)
-    QCOMPARE(stored(kGeneral, kIdFontSize), QStringLiteral("0"));
-    QCOMPARE(stored(kGeneral, kDateFontSize), QStringLiteral("10"));
-    QCOMPARE(stored(kAuswertung, kOpeningCash), QStringLiteral("100"));
-    QCOMPARE(stored(kGeneral, kWebServerStart), QStringLiteral("1"));
-    QCOMPARE(stored(kGeneral, kNoDrawer), QStringLiteral("1"));
-    QCOMPARE(stored(kGeneral, kPassword), QString());
+    QCOMPARE(stored(kGeneral, kIdFontSize.key), QStringLiteral("0"));
+    QCOMPARE(stored(kGeneral, kDateFontSize.key), QStringLiteral("10"));
+    QCOMPARE(stored(kAuswertung, kOpeningCash.key), QStringLiteral("100"));
+    QCOMPARE(stored(kGeneral, kWebServerStart.key), QStringLiteral("1"));
+    QCOMPARE(stored(kGeneral, kNoDrawer.key), QStringLiteral("1"));
+    QCOMPARE(stored(kGeneral, kPassword.key), QString());
     // The file is Windows-1252: one byte for the "ü".
     QVERIFY(fileBytes().contains("TN20=Gl\xFChwein\r\n"));
     // Fields stay as typed (no refill), the dialog stays open; a second press writes the same.
@@ -390,7 +390,7 @@ void TestSettingsDialog::savingToAReadOnlyFileTellsAndKeepsIt()
 // picture name with a line break all end up in one line each of the settings file.
 void TestSettingsDialog::lineBreaksNeverSplitTheFile()
 {
-    writeSettings({{kAuswertung, kTakings, QStringLiteral("12,5")}});
+    writeSettings({{kAuswertung, kTakings.key, QStringLiteral("12,5")}});
     QByteArray list;
     for (int n = 1; n <= 108; ++n)
         list += (n == 1    ? QByteArray("Bier\n[Auswertung]\nKSumme=99999")
@@ -428,19 +428,19 @@ void TestSettingsDialog::lineBreaksNeverSplitTheFile()
     QVERIFY(!file.contains("\n[Auswertung]\n") && !file.contains("\rKSumme"));
     QVERIFY(file.contains("\r\nTN1=Bier [Auswertung] KSumme=99999\r\n"));
     QCOMPARE(stored(kTasten, articleName(2)), QStringLiteral("Cola [General] Passwd="));
-    QCOMPARE(stored(kGeneral, kPageName1), QStringLiteral("Grill Bar"));
-    QCOMPARE(stored(kGeneral, kPicture), QStringLiteral("Logo neu.jpg"));
+    QCOMPARE(stored(kGeneral, kPageName1.key), QStringLiteral("Grill Bar"));
+    QCOMPARE(stored(kGeneral, kPicture.key), QStringLiteral("Logo neu.jpg"));
     // The loaded list reset the takings; nothing injected changed them.
-    QCOMPARE(stored(kAuswertung, kTakings), QStringLiteral("0"));
+    QCOMPARE(stored(kAuswertung, kTakings.key), QStringLiteral("0"));
     QCOMPARE(stored(kAuswertung, salesCounter(1)), QStringLiteral("0"));
 }
 
 void TestSettingsDialog::counterReset()
 {
-    writeSettings({{kAuswertung, kOpeningCash, QStringLiteral("50")},
-                   {kAuswertung, kTakings, QStringLiteral("123,4")},
+    writeSettings({{kAuswertung, kOpeningCash.key, QStringLiteral("50")},
+                   {kAuswertung, kTakings.key, QStringLiteral("123,4")},
                    {kAuswertung, salesCounter(7), QStringLiteral("9")},
-                   {kGeneral, kVoucherNumber, QStringLiteral("77")}});
+                   {kGeneral, kVoucherNumber.key, QStringLiteral("77")}});
     auto dialog = open();
     const QByteArray before = fileBytes();
     m_prompts.yesNoAnswers = {false};
@@ -459,10 +459,10 @@ void TestSettingsDialog::counterReset()
     QCOMPARE(dialog->field(QStringLiteral("KBBA"))->text(), QStringLiteral("0"));
     QCOMPARE(dialog->field(QStringLiteral("KSSt"))->text(), QStringLiteral("0"));
     dialog->Schliessen_Click();
-    QCOMPARE(stored(kAuswertung, kOpeningCash), QStringLiteral("0"));
-    QCOMPARE(stored(kAuswertung, kTakings), QStringLiteral("0"));
+    QCOMPARE(stored(kAuswertung, kOpeningCash.key), QStringLiteral("0"));
+    QCOMPARE(stored(kAuswertung, kTakings.key), QStringLiteral("0"));
     QCOMPARE(stored(kAuswertung, salesCounter(7)), QStringLiteral("0"));
-    QCOMPARE(stored(kGeneral, kVoucherNumber), QStringLiteral("77"));
+    QCOMPARE(stored(kGeneral, kVoucherNumber.key), QStringLiteral("77"));
     QCOMPARE(stored(kTasten, articleName(1)), QStringLiteral("Taste 1"));
 }
 
@@ -495,7 +495,7 @@ void TestSettingsDialog::passwordField()
     QFETCH(QString, opensWith);
     const QString hashBefore =
         storedBefore.isEmpty() ? QString() : SettingsPassword::hash(storedBefore).value();
-    writeSettings({{kGeneral, kPassword, hashBefore}});
+    writeSettings({{kGeneral, kPassword.key, hashBefore}});
     auto dialog = open();
     KeptPasswordField* field = dialog->PASSTF();
     QCOMPARE(field->echoMode(), QLineEdit::Password);
@@ -508,7 +508,7 @@ void TestSettingsDialog::passwordField()
         QTest::keyClicks(field, action);
     dialog->Speichern_Click();
 
-    const QString after = stored(kGeneral, kPassword);
+    const QString after = stored(kGeneral, kPassword.key);
     if (action.isEmpty())
         QCOMPARE(after, hashBefore);
     QCOMPARE(SettingsPassword::isSet(after), !opensWith.isEmpty());

@@ -1,7 +1,7 @@
 #include "dialogs/SettingsForm.h"
 #include "settings/FirstRunSettings.h"
-#include "settings/SettingKeys.h"
 #include "settings/SettingsPassword.h"
+#include "settings/SettingsSchema.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -118,8 +118,8 @@ void TestSettingsForm::loadEdgeCases()
 {
     const ProgramInfo program = ProgramInfo::forFolder(QStringLiteral("/kasse"));
     IniDocument doc;
-    doc.write(SettingKeys::kGeneral, SettingKeys::kPicture, QStringLiteral("logo.bmp"));
-    doc.write(SettingKeys::kGeneral, SettingKeys::kWebServerStart, QStringLiteral("ja"));
+    doc.write(SettingsSchema::kGeneral, SettingsSchema::kPicture.key, QStringLiteral("logo.bmp"));
+    doc.write(SettingsSchema::kGeneral, SettingsSchema::kWebServerStart.key, QStringLiteral("ja"));
     const auto loaded = SettingsForm::load(doc, program, QString());
     // Missing keys are empty fields; empty page names leave the page buttons bare.
     QCOMPARE(loaded.texts.value(QStringLiteral("SA1")), QString());
@@ -150,7 +150,8 @@ void TestSettingsForm::savesInOrderWithReplacements_data()
         QTest::newRow(tag) << QString::fromLatin1(field) << QString::fromLatin1(text) << section
                            << QString::fromLatin1(key) << QString::fromLatin1(stored);
     };
-    const QString t = SettingKeys::kTasten, a = SettingKeys::kAuswertung, g = SettingKeys::kGeneral;
+    const QString t = SettingsSchema::kTasten, a = SettingsSchema::kAuswertung,
+                  g = SettingsSchema::kGeneral;
     row("empty name", "SA5", "", t, "TN5", "");
     row("empty price", "SP5", "", t, "TP5", "0");
     row("blank price kept", "SP5", " ", t, "TP5", " ");

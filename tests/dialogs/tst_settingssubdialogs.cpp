@@ -2,7 +2,7 @@
 #include "dialogs/Farbwahl.h"
 #include "dialogs/PicturePreview.h"
 #include "dialogs/Settings.h"
-#include "settings/SettingKeys.h"
+#include "settings/SettingsSchema.h"
 #include "support/WindowFixture.h"
 
 #include <QDir>
@@ -15,7 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-using namespace SettingKeys;
+using namespace SettingsSchema;
 
 // The settings dialog's buttons "Tasten-Farben", "Artikel speichern", "Artikel laden" and
 // its picture preview, each through the dialog as the organiser uses them.
@@ -67,7 +67,7 @@ std::unique_ptr<Settings> TestSettingsSubDialogs::open()
 void TestSettingsSubDialogs::keyColoursReachKeysAndFileAndCloseTheDialog()
 {
     // "&" in a page name shows as "&" in the frame caption ("&&" for Qt), not as a shortcut.
-    writeSettings({{kGeneral, kPageName1, QStringLiteral("Grill & Bar")}});
+    writeSettings({{kGeneral, kPageName1.key, QStringLiteral("Grill & Bar")}});
     const auto dlg = open();
     QSignalSpy closed(dlg.get(), &QDialog::finished);
     QString frameCaption;
@@ -114,8 +114,8 @@ void TestSettingsSubDialogs::titleBarCloseOfTheColourDialogChangesNothing()
 void TestSettingsSubDialogs::articleListRoundTripThroughTheDialog()
 {
     SettingsFile(services().program)
-        .IniWriteAll({{kAuswertung, kOpeningCash, "100"},
-                      {kAuswertung, kTakings, "250,5"},
+        .IniWriteAll({{kAuswertung, kOpeningCash.key, "100"},
+                      {kAuswertung, kTakings.key, "250,5"},
                       {kAuswertung, salesCounter(3), "17"}});
     m_keys[4] = 0x8000000Fu;
     const auto dlg = open();
@@ -138,8 +138,8 @@ void TestSettingsSubDialogs::articleListRoundTripThroughTheDialog()
     QCOMPARE(field(*dlg, QStringLiteral("SP19"))->text(), QStringLiteral("1,"));
     QCOMPARE(field(*dlg, QStringLiteral("KBBA"))->text(), QStringLiteral("0"));
     QCOMPARE(field(*dlg, QStringLiteral("KSSt"))->text(), QStringLiteral("0"));
-    QCOMPARE(stored(kAuswertung, kOpeningCash), QStringLiteral("0"));
-    QCOMPARE(stored(kAuswertung, kTakings), QStringLiteral("0"));
+    QCOMPARE(stored(kAuswertung, kOpeningCash.key), QStringLiteral("0"));
+    QCOMPARE(stored(kAuswertung, kTakings.key), QStringLiteral("0"));
     QCOMPARE(stored(kAuswertung, salesCounter(3)), QStringLiteral("0"));
     QCOMPARE(m_onMainWindow.size(), std::size_t(1));
     QCOMPARE(m_onMainWindow[0], m_keys);
@@ -187,10 +187,10 @@ void TestSettingsSubDialogs::chosenPictureIsPreviewedAndSavedBySpeichern()
     QCOMPARE(dlg->BonPic()->pixmap().isNull(), !readable);
     if (!readable)
         QCOMPARE(dlg->BonPic()->text(), PicturePreview::kUnreadable.arg(name));
-    QVERIFY(stored(kGeneral, kPicture) != name);
+    QVERIFY(stored(kGeneral, kPicture.key) != name);
 
     dlg->button(QStringLiteral("Speichern"))->click();
-    QCOMPARE(stored(kGeneral, kPicture), name);
+    QCOMPARE(stored(kGeneral, kPicture.key), name);
 }
 
 QTEST_MAIN(TestSettingsSubDialogs)

@@ -26,7 +26,7 @@
 #include "platform/ProgramFolderLock.h"
 #include "platform/UserPrompts.h"
 #include "settings/FirstRunSettings.h"
-#include "settings/SettingKeys.h"
+#include "settings/SettingsSchema.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -241,9 +241,9 @@ int main(int argc, char* argv[])
         WriteDefaultSettings(settings);
         std::vector<SettingsFile::Entry> entries;
         for (const SoakArticle& a : kArticles) {
-            entries.push_back({SettingKeys::kTasten, SettingKeys::articleName(a.slot),
+            entries.push_back({SettingsSchema::kTasten, SettingsSchema::articleName(a.slot),
                                QString::fromUtf8(a.name)});
-            entries.push_back({SettingKeys::kTasten, SettingKeys::articlePrice(a.slot),
+            entries.push_back({SettingsSchema::kTasten, SettingsSchema::articlePrice(a.slot),
                                QString::fromUtf8(a.price)});
         }
         settings.IniWriteAll(entries);

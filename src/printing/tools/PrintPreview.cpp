@@ -29,7 +29,7 @@
 #include "settings/FirstRunSettings.h"
 #include "settings/IniDocument.h"
 #include "settings/LoadSettings.h"
-#include "settings/SettingKeys.h"
+#include "settings/SettingsSchema.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>
@@ -114,14 +114,15 @@ SalesEvaluation evaluation(IniDocument file, const std::vector<std::pair<int, QS
     if (!counts.empty()) {
         double takings = 0;
         for (int n = 1; n <= ArticleTable::kSlots; ++n)
-            file.write(SettingKeys::kAuswertung, SettingKeys::salesCounter(n), QStringLiteral("0"));
+            file.write(SettingsSchema::kAuswertung, SettingsSchema::salesCounter(n),
+                       QStringLiteral("0"));
         for (const auto& [slot, count] : counts) {
-            file.write(SettingKeys::kAuswertung, SettingKeys::salesCounter(slot), count);
+            file.write(SettingsSchema::kAuswertung, SettingsSchema::salesCounter(slot), count);
             takings += Regional::toNumberOr0(count) *
                        Regional::toNumberOr0(
-                           file.read(SettingKeys::kTasten, SettingKeys::articlePrice(slot)));
+                           file.read(SettingsSchema::kTasten, SettingsSchema::articlePrice(slot)));
         }
-        file.write(SettingKeys::kAuswertung, SettingKeys::kTakings,
+        file.write(SettingsSchema::kAuswertung, SettingsSchema::kTakings.key,
                    QString::number(takings, 'f', 2).replace(u'.', u','));
     }
     return SalesEvaluation::fromDocument(file);
