@@ -175,7 +175,7 @@ int main(int argc, char* argv[])
     SettingsFile file(ProgramInfo::forFolder(program.path()));
     WriteDefaultSettings(file);
     file.IniWriteAll({{"General", "OKL", "0"}});
-    const MainSettings settings = LoadSettings(file).settings;
+    const RegisterSettings settings = LoadSettings(file).settings;
 
     SystemClock clock;
     SalesLedger ledger(file, clock);

@@ -28,6 +28,34 @@ widget_headers=$(for dir in "$@"; do [ -d "$dir" ] && ls "$dir"; done | sort -u)
 rules=$(for folder in "${!allowed[@]}"; do echo "$folder ${allowed[$folder]}"; done)
 
 cd "$src"
+
+# The settings file's keys and its engine stay inside settings/: everywhere else a file
+# reads RegisterSettings (one typed snapshot) and writes RegisterWrites' entries. Those
+# below may still include one of the three headers, each for the reason given; the web
+# server reads the file through RegisterSettings only. The list only ever shrinks.
+engine_users="
+dialogs/Settings.h:SettingsFile dialogs/Settings.cpp:SettingsSchema
+dialogs/SettingsForm.h:IniDocument dialogs/SettingsForm.h:SettingsFile
+dialogs/SettingsForm.h:SettingsSchema dialogs/SettingsForm.cpp:SettingsSchema
+dialogs/SingleLineValidator.cpp:IniDocument
+app/Form1.h:SettingsFile app/Startup.h:SettingsFile app/SettingsAccess.cpp:SettingsFile
+checkout/SalesLedger.cpp:SettingsFile dialogs/KInfo.cpp:SettingsFile
+dialogs/ArticleListCommands.cpp:SettingsFile"
+# The dialog "Einstellungen" edits the file key by key (its field table is the schema's);
+# SingleLineValidator keeps a typed text to one line by the engine's own rule; the rest
+# hold the file handle to write through.
+engine_bad=0
+while IFS=: read -r file _ text; do
+  case "$file" in settings/*) continue ;; esac
+  header=$(echo "$text" | sed -nE 's#.*"settings/(IniDocument|SettingsFile|SettingsSchema)\.h".*#\1#p')
+  [ -n "$header" ] || continue
+  if ! grep -qw -- "$file:$header" <<<"$engine_users"; then
+    echo "$file: includes settings/$header.h; outside settings/ read RegisterSettings instead"
+    engine_bad=$((engine_bad + 1))
+  fi
+done < <(grep -rn --include='*.h' --include='*.cpp' -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"settings/' . |
+  sed 's#^\./##')
+[ "$engine_bad" -eq 0 ] || { echo "$engine_bad include(s) of the settings engine outside settings/."; exit 1; }
 grep -rn --include='*.h' --include='*.cpp' -E '^[[:space:]]*#[[:space:]]*include' . |
   sed 's#^\./##' |
   awk -v rules="$rules" -v widgets="$widget_headers" -v uifile="$ui_list" -v src="$src" '

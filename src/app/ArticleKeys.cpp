@@ -1,7 +1,6 @@
 #include "app/ArticleKeys.h"
 
-#include "platform/ColorNumber.h"
-#include "platform/Regional.h"
+#include "settings/ButtonColors.h"
 
 namespace ArticleKeys {
 
@@ -25,33 +24,33 @@ bool hasLineGap(int keyHeight)
 
 QString caption(const Article& article, bool lineGap)
 {
-    return article.price + QStringLiteral(" \u20AC") +
+    return article.price.text() + QStringLiteral(" \u20AC") +
            (lineGap ? QStringLiteral("\n") : QString()) + u'\n' + article.name;
 }
 
 bool isHidden(const Article& article)
 {
-    return ArticleTable::isHiddenPrice(article.price);
+    return ArticleTable::isHiddenPrice(article.price.text());
 }
 
 bool isSellable(const Article& article)
 {
-    return !isHidden(article) && Regional::Currency::fromText(article.price).has_value();
+    return !isHidden(article) && article.price.value().has_value();
 }
 
 std::uint32_t colorNumber(const Article& article)
 {
-    return ColorNumber::fromText(article.color).value_or(kFallbackColor);
+    return ButtonColors::keyColor(article).value_or(kFallbackColor);
 }
 
 bool isHighlighted(const Article& article)
 {
-    return Regional::toNumber(article.highlight) == 1.0;
+    return article.highlight.value() == 1.0;
 }
 
-CheckoutButtons checkoutButtons(const QString& noVouchersFlag)
+CheckoutButtons checkoutButtons(const StoredNumber& noVouchersFlag)
 {
-    const auto value = Regional::toNumber(noVouchersFlag);
+    const auto& value = noVouchersFlag.value();
     if (value == 1.0)
         return CheckoutButtons::ReceiptsOnly;
     if (value == 0.0)

@@ -34,6 +34,6 @@ enum class CheckoutButtons {
     VouchersAndReceipts, // "Bon drucken", Quittung shown
     ReceiptsOnly         // "Kassieren", Quittung hidden
 };
-CheckoutButtons checkoutButtons(const QString& noVouchersFlag);
+CheckoutButtons checkoutButtons(const StoredNumber& noVouchersFlag);
 
 } // namespace ArticleKeys

@@ -8,7 +8,7 @@
 #include <QDir>
 
 CheckoutCashier::CheckoutCashier(const AppServices& services, CashierMessages& messages,
-                                 SettingsFile& settingsFile, const MainSettings& settings,
+                                 SettingsFile& settingsFile, const RegisterSettings& settings,
                                  std::function<QImage()> picture)
     : m_services(services), m_messages(messages), m_settings(settings),
       m_ledger(settingsFile, *services.clock)

@@ -21,7 +21,7 @@ class CheckoutCashier
 {
 public:
     CheckoutCashier(const AppServices& services, CashierMessages& messages,
-                    SettingsFile& settingsFile, const MainSettings& settings,
+                    SettingsFile& settingsFile, const RegisterSettings& settings,
                     std::function<QImage()> picture);
 
     // Takes the counters from the main window's copy after it was (re)loaded.
@@ -49,7 +49,7 @@ private:
 
     const AppServices& m_services;
     CashierMessages& m_messages;
-    const MainSettings& m_settings;
+    const RegisterSettings& m_settings;
     SalesLedger m_ledger;
     std::unique_ptr<PrinterCheckoutDevices> m_devices;
     std::unique_ptr<Checkout> m_checkout;

@@ -134,7 +134,7 @@ void Form1::Form_Load()
     ApplyButtonColors();
     if (m_settings.splash.isEmpty())
         ShowSplash();
-    m_webServer.StartWebServer(m_settingsFile, m_settings.webServerStart);
+    m_webServer.StartWebServer(m_settings.webServer, m_settings.webServerStart);
     paintSwitchButtons();
     m_ui.pageButtons[1]->setBackColor(C::kSilver);
     m_ui.pageButtons[0]->setBackColor(C::kYellow);

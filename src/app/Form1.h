@@ -9,7 +9,7 @@
 #include "app/SettingsAccess.h"
 #include "app/WebServerControl.h"
 #include "sale/OpenOrder.h"
-#include "settings/MainSettings.h"
+#include "settings/RegisterSettings.h"
 #include "settings/SettingsFile.h"
 
 #include <QImage>
@@ -82,7 +82,7 @@ public:
     void BonPic_Click();
 
     // --- Access for the checkout, the dialogs and the tests ---
-    const MainSettings& settings() const { return m_settings; }
+    const RegisterSettings& settings() const { return m_settings; }
     const ArticleTable& articles() const { return m_settings.articles; }
     SettingsFile& settingsFile() { return m_settingsFile; }
     bool receiptSwitch() const { return m_receiptSwitch; }
@@ -145,7 +145,7 @@ private:
 
     AppServices m_services;
     SettingsFile m_settingsFile;
-    MainSettings m_settings;
+    RegisterSettings m_settings;
     bool m_receiptSwitch = false;
     bool m_changeSwitch = false;
     bool m_ending = false;

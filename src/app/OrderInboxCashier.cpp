@@ -30,7 +30,7 @@ OrderInboxCashier::~OrderInboxCashier()
     m_thread.wait();
 }
 
-void OrderInboxCashier::tick(const QImage& picture, const QString& rollWidthSetting)
+void OrderInboxCashier::tick(const QImage& picture, const StoredNumber& rollWidthSetting)
 {
     if (!m_inbox || m_busy)
         return;

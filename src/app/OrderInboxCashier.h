@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/StoredValue.h"
 #include "web/OrderInbox.h"
 
 #include <QImage>
@@ -31,7 +32,7 @@ public:
     ~OrderInboxCashier() override;
 
     // BestTimer1_Timer: one look into the folder, unless the previous one is still at work.
-    void tick(const QImage& picture, const QString& rollWidthSetting);
+    void tick(const QImage& picture, const StoredNumber& rollWidthSetting);
     // A look is at work on the worker thread.
     bool busy() const { return m_busy; }
 

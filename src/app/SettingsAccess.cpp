@@ -4,9 +4,9 @@
 #include "platform/UserPrompts.h"
 #include "platform/WindowHelpers.h"
 #include "settings/IniWriteError.h"
+#include "settings/RegisterSettings.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsPassword.h"
-#include "settings/SettingsSchema.h"
 
 #include <QLineEdit>
 
@@ -40,7 +40,7 @@ void SettingsAccess::upgradeClearTextPassword(const QString& entered)
     const auto hashed = SettingsPassword::hash(entered);
     try {
         if (hashed)
-            file.IniWrite(SettingsSchema::kGeneral, SettingsSchema::kPassword.key, *hashed);
+            file.IniWriteAll({RegisterWrites::password(*hashed)});
     } catch (const IniWriteError& e) {
         m_services.prompts->warn(
             m_mainWindow, WindowHelpers::messageTitle(),

@@ -2,8 +2,6 @@
 
 #include "app/AppServices.h"
 #include "app/CashierMessages.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsSchema.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -30,14 +28,8 @@ WebServerControl::WebServerControl(const AppServices& services, CashierMessages&
     connect(&m_endWait, &QTimer::timeout, this, &WebServerControl::launchWhenEnded);
 }
 
-void WebServerControl::StartWebServer(SettingsFile& settings, int webServerStart)
+void WebServerControl::StartWebServer(const WebServerLaunch& s, int webServerStart)
 {
-    using namespace SettingsSchema;
-    const IniDocument doc = settings.snapshot();
-    const auto general = [&doc](const QString& key) { return doc.read(kGeneral, key); };
-    const WebServerCommand::Settings s{
-        general(kWebServerForm.key), general(kWebServerPath.key), general(kWebServerExe.key),
-        general(kWebServerParameters1.key), general(kWebServerParameters2.key)};
     m_command = WebServerCommand::startCommand(m_services.program, s);
     m_folder = WebServerCommand::serverFolder(m_services.program, s);
     m_programFile = QFileInfo(s.programFile).fileName();

@@ -37,7 +37,7 @@ public:
 
     // Reads the command settings from the file; starts when `webServerStart` (WSStart,
     // as loaded by the main window) is 1.
-    void StartWebServer(SettingsFile& settings, int webServerStart);
+    void StartWebServer(const WebServerLaunch& settings, int webServerStart);
     // Ends this register's web servers, whatever WSStart holds.
     void stop();
 

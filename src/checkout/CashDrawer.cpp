@@ -1,11 +1,10 @@
 #include "checkout/CashDrawer.h"
 
 #include "platform/RawSpooler.h"
-#include "platform/Regional.h"
 
-bool CashDrawer::isConnected(const QString& noDrawerSetting)
+bool CashDrawer::isConnected(const StoredNumber& noDrawerSetting)
 {
-    const std::optional<double> value = Regional::toNumber(noDrawerSetting.trimmed());
+    const std::optional<double>& value = noDrawerSetting.value();
     return value && *value != 1.0;
 }
 
@@ -15,8 +14,8 @@ QString CashDrawer::failureText(const PrintJobResult& result)
     return result.errorGerman.isEmpty() ? text : text + u' ' + result.errorGerman;
 }
 
-std::optional<PrintJobResult> OpenCashDrawer(const QString& noDrawerSetting, RawSpooler& spooler,
-                                             const QString& printerName)
+std::optional<PrintJobResult> OpenCashDrawer(const StoredNumber& noDrawerSetting,
+                                             RawSpooler& spooler, const QString& printerName)
 {
     if (!CashDrawer::isConnected(noDrawerSetting))
         return std::nullopt;

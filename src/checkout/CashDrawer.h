@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PrintJob.h"
+#include "settings/StoredValue.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,7 +18,7 @@ inline const QString kDocumentName = QStringLiteral("KassenLade");
 // ("0", "2", "0,0") does. OKL = 1 means no drawer. An empty or unreadable OKL also counts
 // as no drawer, as on a new register: sending drawer codes to a printer without a drawer
 // is pointless at best, and on a non-ESC/POS printer they come out as stray characters.
-bool isConnected(const QString& noDrawerSetting);
+bool isConnected(const StoredNumber& noDrawerSetting);
 
 // What the cashier is told when the drawer kick did not go out, with the reason.
 QString failureText(const PrintJobResult& result);
@@ -28,5 +29,6 @@ QString failureText(const PrintJobResult& result);
 // empty: the default printer). nullopt when OKL says there is no drawer (nothing sent);
 // otherwise what the spooler reported, so the caller can tell the cashier that the
 // drawer stayed shut.
-std::optional<PrintJobResult> OpenCashDrawer(const QString& noDrawerSetting, RawSpooler& spooler,
+std::optional<PrintJobResult> OpenCashDrawer(const StoredNumber& noDrawerSetting,
+                                             RawSpooler& spooler,
                                              const QString& printerName = QString());

@@ -4,10 +4,9 @@
 #include "checkout/CheckoutDevices.h"
 
 namespace {
-bool equalsNumber(const QString& text, double value)
+bool equalsNumber(const StoredNumber& stored, double value)
 {
-    const auto v = Regional::toNumber(text);
-    return v && *v == value;
+    return stored.value() == value;
 }
 
 } // namespace
@@ -19,7 +18,7 @@ FailedPrint FailedPrint::voucher(int slot, qint64 number, const Article& article
     f.slot = slot;
     f.voucherNumber = number;
     f.articleName = article.name;
-    f.price = article.price;
+    f.price = article.price.text();
     return f;
 }
 
@@ -36,19 +35,19 @@ Checkout::Checkout(SalesLedger& ledger, CheckoutDevices& devices)
 {
 }
 
-bool Checkout::printsVouchers(const MainSettings& settings)
+bool Checkout::printsVouchers(const RegisterSettings& settings)
 {
     // Vouchers are the guests' claims: only a clear "1" (receipt-only register) or
     // another number turns them off; an empty or garbled value keeps printing them.
-    const auto v = Regional::toNumber(settings.noVouchers);
+    const auto& v = settings.noVouchers.value();
     return !v || *v == 0;
 }
 
-bool Checkout::wantsReceipt(const MainSettings& settings, bool receiptSwitch, qint64 units)
+bool Checkout::wantsReceipt(const RegisterSettings& settings, bool receiptSwitch, qint64 units)
 {
     if (receiptSwitch && units > 0)
         return true;
-    const auto limit = Regional::toNumber(settings.autoReceiptUnits);
+    const auto& limit = settings.autoReceiptUnits.value();
     return equalsNumber(settings.autoReceipt, 1) && limit && double(units) > *limit;
 }
 
@@ -71,7 +70,7 @@ void Checkout::sortOut(const PrintJobResult& job, FailedPrint document, Checkout
     }
 }
 
-CheckoutOutcome Checkout::complete(const OpenOrder& order, const MainSettings& settings,
+CheckoutOutcome Checkout::complete(const OpenOrder& order, const RegisterSettings& settings,
                                    bool receiptSwitch)
 {
     CheckoutOutcome out;
@@ -155,7 +154,7 @@ CheckoutOutcome Checkout::complete(const OpenOrder& order, const MainSettings& s
     return out;
 }
 
-CheckoutOutcome Checkout::receiptOnly(const OpenOrder& order, const MainSettings& settings)
+CheckoutOutcome Checkout::receiptOnly(const OpenOrder& order, const RegisterSettings& settings)
 {
     CheckoutOutcome out;
     out.status = CheckoutOutcome::Status::Completed;
@@ -213,5 +212,5 @@ QString Checkout::describe(const FailedPrint& failed, const ArticleTable& articl
     return QStringLiteral("Bon %1: %2 (%3 \u20AC)")
         .arg(QString::number(failed.voucherNumber),
              stored ? failed.articleName : articles[failed.slot].name,
-             stored ? failed.price : articles[failed.slot].price);
+             stored ? failed.price : articles[failed.slot].price.text());
 }

@@ -3,7 +3,7 @@
 #include "checkout/SalesLedger.h"
 #include "platform/PrintJob.h"
 #include "sale/OpenOrder.h"
-#include "settings/MainSettings.h"
+#include "settings/RegisterSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -69,11 +69,11 @@ public:
     Checkout(SalesLedger& ledger, CheckoutDevices& devices);
 
     // `receiptSwitch`: the "Beleg" switch of the main window.
-    CheckoutOutcome complete(const OpenOrder& order, const MainSettings& settings,
+    CheckoutOutcome complete(const OpenOrder& order, const RegisterSettings& settings,
                              bool receiptSwitch);
 
     // The receipt button: receipt protocol and receipt, nothing booked.
-    CheckoutOutcome receiptOnly(const OpenOrder& order, const MainSettings& settings);
+    CheckoutOutcome receiptOnly(const OpenOrder& order, const RegisterSettings& settings);
 
     // Prints again exactly the given vouchers and receipts (no booking); returns those
     // that failed again. Those the queue took go to `accepted` (keeping their old PDF copy
@@ -83,8 +83,8 @@ public:
                                      std::vector<WatchedPrint>* accepted = nullptr);
 
     // Rules of the switches in the settings.
-    static bool printsVouchers(const MainSettings& settings);
-    static bool wantsReceipt(const MainSettings& settings, bool receiptSwitch, qint64 units);
+    static bool printsVouchers(const RegisterSettings& settings);
+    static bool wantsReceipt(const RegisterSettings& settings, bool receiptSwitch, qint64 units);
 
     // German description of a failed print, naming the article and voucher number.
     static QString describe(const FailedPrint& failed, const ArticleTable& articles);

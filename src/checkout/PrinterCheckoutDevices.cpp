@@ -9,7 +9,7 @@
 #include <QFileInfo>
 
 PrinterCheckoutDevices::PrinterCheckoutDevices(PagePrinter& printer, RawSpooler& spooler,
-                                               const Clock& clock, const MainSettings& settings,
+                                               const Clock& clock, const RegisterSettings& settings,
                                                std::function<QImage()> picture)
     : m_printer(printer), m_spooler(spooler), m_clock(clock), m_settings(settings),
       m_picture(std::move(picture))
@@ -24,7 +24,7 @@ std::optional<PrintJobResult> PrinterCheckoutDevices::openDrawer()
 PrintJobResult PrinterCheckoutDevices::printVoucher(const Article& article, qint64 voucherNumber)
 {
     m_offPaper.clear();
-    return noted(PrintVouchers(m_printer, m_settings.voucher, article.name, article.price,
+    return noted(PrintVouchers(m_printer, m_settings.voucher, article.name, article.price.text(),
                                voucherNumber, m_clock.now().date(),
                                m_picture ? m_picture() : QImage(), &m_offPaper));
 }

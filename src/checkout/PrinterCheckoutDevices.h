@@ -1,7 +1,7 @@
 #pragma once
 
 #include "checkout/CheckoutDevices.h"
-#include "settings/MainSettings.h"
+#include "settings/RegisterSettings.h"
 
 #include <QImage>
 #include <QStringList>
@@ -18,7 +18,7 @@ class PrinterCheckoutDevices final : public CheckoutDevices
 {
 public:
     PrinterCheckoutDevices(PagePrinter& printer, RawSpooler& spooler, const Clock& clock,
-                           const MainSettings& settings, std::function<QImage()> picture);
+                           const RegisterSettings& settings, std::function<QImage()> picture);
 
     std::optional<PrintJobResult> openDrawer() override;
     PrintJobResult printVoucher(const Article& article, qint64 voucherNumber) override;
@@ -48,6 +48,6 @@ private:
     PagePrinter& m_printer;
     RawSpooler& m_spooler;
     const Clock& m_clock;
-    const MainSettings& m_settings;
+    const RegisterSettings& m_settings;
     std::function<QImage()> m_picture;
 };

@@ -6,8 +6,8 @@
 #include "platform/TextFile.h"
 #include "platform/Windows1252.h"
 #include "settings/IniWriteError.h"
+#include "settings/RegisterSettings.h"
 #include "settings/SettingsFile.h"
-#include "settings/SettingsSchema.h"
 #include "settings/WorkingFolders.h"
 
 #include <QDir>
@@ -16,21 +16,6 @@
 #include <cmath>
 #include <unistd.h>
 
-namespace {
-namespace Keys = SettingsSchema;
-
-// A stored count; a missing (empty) one is 0, anything but a whole number is nullopt.
-std::optional<qint64> storedCount(const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return 0;
-    const auto v = Regional::toNumber(text);
-    if (!v || std::fabs(*v) > 9e15 || std::floor(*v) != *v)
-        return std::nullopt;
-    return qint64(*v);
-}
-} // namespace
-
 const QString SalesLedger::kSeparatorLine = QString(43, u'=');
 
 SalesLedger::SalesLedger(SettingsFile& settings, const Clock& clock)
@@ -38,17 +23,16 @@ SalesLedger::SalesLedger(SettingsFile& settings, const Clock& clock)
 {
 }
 
-void SalesLedger::load(const MainSettings& settings)
+void SalesLedger::load(const RegisterSettings& settings)
 {
     for (int n = 1; n <= ArticleTable::kSlots; ++n) {
-        const QString& text = settings.articles[n].salesCounter;
-        const auto count = storedCount(text);
-        m_counters[n - 1] = count.value_or(0);
-        m_unreadableCounters[n - 1] = count ? QString() : text;
+        const StoredCount& count = settings.articles[n].salesCounter;
+        m_counters[n - 1] = count.value().value_or(0);
+        m_unreadableCounters[n - 1] = count.value() ? QString() : count.text();
     }
-    const auto number = storedCount(settings.voucherNumber);
-    m_voucherNumber = number.value_or(0);
-    m_unreadableVoucherNumber = number ? QString() : settings.voucherNumber;
+    const StoredCount& number = settings.voucherNumber;
+    m_voucherNumber = number.value().value_or(0);
+    m_unreadableVoucherNumber = number.value() ? QString() : number.text();
     m_takings = settings.takings;
     m_takingsReadable = settings.takingsReadable;
 }
@@ -57,11 +41,12 @@ QStringList SalesLedger::unreadableCounters(const OrderUnits& units) const
 {
     QStringList keys;
     if (!m_unreadableVoucherNumber.isNull())
-        keys << QStringLiteral("ID = \u201E%1\u201C").arg(m_unreadableVoucherNumber);
+        keys << SettingNames::voucherNumber() +
+                    QStringLiteral(" = \u201E%1\u201C").arg(m_unreadableVoucherNumber);
     for (int n = 1; n <= ArticleTable::kSlots; ++n)
         if (units[n - 1] > 0 && !m_unreadableCounters[n - 1].isNull())
-            keys << QStringLiteral("TZ%1 = \u201E%2\u201C")
-                        .arg(QString::number(n), m_unreadableCounters[n - 1]);
+            keys << SettingNames::salesCounter(n) +
+                        QStringLiteral(" = \u201E%1\u201C").arg(m_unreadableCounters[n - 1]);
     return keys;
 }
 
@@ -151,7 +136,7 @@ QString SalesLedger::unitLine(const Article& article) const
 {
     const QDateTime now = m_clock.now();
     return Regional::shortDate(now.date()) + u';' + Regional::longTime(now.time()) + u';' +
-           article.name + u';' + article.price;
+           article.name + u';' + article.price.text();
 }
 
 bool SalesLedger::takeBackProtocol(qint64 size)
@@ -162,12 +147,12 @@ bool SalesLedger::takeBackProtocol(qint64 size)
 
 SalesLedger::BookStep SalesLedger::bookUnit(int slot, const Article& article)
 {
-    const auto price = Regional::Currency::fromText(article.price);
+    const auto& price = article.price.value();
     const auto takings = price ? m_takings.plus(*price) : std::nullopt;
     if (!takings) {
         m_lastError = QStringLiteral("Der Preis \u201E%1\u201C von \u201E%2\u201C kann nicht zu "
                                      "den Einnahmen addiert werden.")
-                          .arg(article.price, article.name);
+                          .arg(article.price.text(), article.name);
         return BookStep::PriceFailed;
     }
     const QString path = QDir::toNativeSeparators(m_protocol.fileName());
@@ -192,12 +177,9 @@ SalesLedger::BookStep SalesLedger::bookUnit(int slot, const Article& article)
     const qint64 number = m_voucherNumber + 1;
     // Counter, voucher number and takings go together with every unit: after a power cut
     // no voucher number that was printed is handed out again and no money is missing.
-    std::vector<SettingsFile::Entry> entries{
-        {Keys::kAuswertung, Keys::salesCounter(slot), QString::number(count)},
-        {Keys::kGeneral, Keys::kVoucherNumber.key, QString::number(number)}};
     // A stored takings text that is not an amount is never replaced: it may be the only record.
-    if (m_takingsReadable)
-        entries.push_back({Keys::kAuswertung, Keys::kTakings.key, takings->text()});
+    const std::vector<SettingsFile::Entry> entries = RegisterWrites::soldUnit(
+        slot, count, number, m_takingsReadable ? takings : std::optional<Regional::Currency>());
     try {
         m_settings.IniWriteAll(entries);
     } catch (const IniWriteError& e) {
@@ -233,8 +215,7 @@ QString SalesLedger::takingsWarning() const
 bool SalesLedger::storeVoucherNumber()
 {
     try {
-        m_settings.IniWrite(Keys::kGeneral, Keys::kVoucherNumber.key,
-                            QString::number(m_voucherNumber));
+        m_settings.IniWriteAll({RegisterWrites::voucherNumber(m_voucherNumber)});
     } catch (const IniWriteError& e) {
         m_lastError = e.germanMessage();
         return false;
@@ -261,7 +242,7 @@ bool SalesLedger::addTakings(const QString& totalText)
         return false;
     }
     try {
-        m_settings.IniWrite(Keys::kAuswertung, Keys::kTakings.key, m_takings.text());
+        m_settings.IniWriteAll({RegisterWrites::takings(m_takings)});
     } catch (const IniWriteError& e) {
         m_lastError = e.germanMessage();
         return false;

@@ -3,7 +3,7 @@
 #include "platform/Regional.h"
 #include "sale/OrderUnits.h"
 #include "settings/ArticleTable.h"
-#include "settings/MainSettings.h"
+#include "settings/RegisterSettings.h"
 
 #include <QFile>
 #include <QString>
@@ -23,7 +23,7 @@ public:
     SalesLedger(SettingsFile& settings, const Clock& clock);
 
     // Takes the counters, voucher number and takings of the main window's copy.
-    void load(const MainSettings& settings);
+    void load(const RegisterSettings& settings);
 
     // Opens (creates when missing) the day's sales protocol for appending, and the folder
     // "Protokolle" when it has vanished (deleted, a stick mounted anew). The date in its

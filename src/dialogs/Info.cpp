@@ -5,8 +5,7 @@
 #include "platform/WindowHelpers.h"
 #include "platform/WindowPlacement.h"
 #include "sale/CashFigures.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsSchema.h"
+#include "settings/RegisterSettings.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -102,9 +101,8 @@ void Info::createControls()
 void Info::Form_Load()
 {
     m_link->setText(AboutTexts::webSentence());
-    const CashFigures figures = CashFigures::compute(
-        m_settings.IniRead(SettingsSchema::kAuswertung, SettingsSchema::kOpeningCash.key),
-        m_settings.IniRead(SettingsSchema::kAuswertung, SettingsSchema::kTakings.key));
+    const RegisterSettings settings = RegisterSettings::read(m_settings);
+    const CashFigures figures = CashFigures::compute(settings.openingCash, settings.takingsText);
     m_opening->setText(figures.openingCash);
     m_balance->setText(figures.cashBalance);
     m_takings->setText(figures.takings);

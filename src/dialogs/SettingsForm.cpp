@@ -1,6 +1,7 @@
 #include "dialogs/SettingsForm.h"
 
 #include "settings/ArticleTable.h"
+#include "settings/RegisterSettings.h"
 #include "settings/SettingsSchema.h"
 
 #include <QFileInfo>
@@ -131,12 +132,7 @@ std::vector<SettingsFile::Entry> SettingsForm::entriesToSave(const Texts& texts,
 
 std::vector<SettingsFile::Entry> SettingsForm::counterReset()
 {
-    const QString zero = QStringLiteral("0");
-    std::vector<SettingsFile::Entry> entries{{kAuswertung, kOpeningCash.key, zero},
-                                             {kAuswertung, kTakings.key, zero}};
-    for (int k = 1; k <= ArticleTable::kSlots; ++k)
-        entries.push_back({kAuswertung, salesCounter(k), zero});
-    return entries;
+    return RegisterWrites::counterReset();
 }
 
 SettingsFile::Entry SettingsForm::pageName(int page, const QString& name)

@@ -20,7 +20,7 @@ QString documentName(const QString& orderName, bool repeat)
 }
 
 PrintJobResult print(PagePrinter& printer, const QStringList& lines, const QImage& picture,
-                     const QString& rollWidthSetting, const QString& orderName, bool repeat,
+                     const StoredNumber& rollWidthSetting, const QString& orderName, bool repeat,
                      QStringList* offPaper)
 {
     printer.setFontName(QStringLiteral("Arial"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PrintJob.h"
+#include "settings/StoredValue.h"
 
 #include <QImage>
 #include <QString>
@@ -30,7 +31,7 @@ QString documentName(const QString& orderName, bool repeat);
 // `offPaper` receives a German description of each line that runs off the paper (wider
 // than the paper, or below the longest page); it is cut there.
 PrintJobResult print(PagePrinter& printer, const QStringList& lines, const QImage& picture,
-                     const QString& rollWidthSetting, const QString& orderName, bool repeat,
+                     const StoredNumber& rollWidthSetting, const QString& orderName, bool repeat,
                      QStringList* offPaper = nullptr);
 
 } // namespace PrintOrder

@@ -22,7 +22,7 @@ double Receipt::quantity(const QString& quantityText)
 
 Regional::Currency Receipt::lineAmount(const Article& article, const QString& quantityText)
 {
-    const auto price = Regional::Currency::fromText(article.price.trimmed());
+    const auto& price = article.price.value();
     const double q = quantity(quantityText);
     if (!price)
         return {};
@@ -37,7 +37,7 @@ Regional::Currency Receipt::lineAmount(const Article& article, const QString& qu
 PrintJobResult PrintReceipt(PagePrinter& printer,
                             const std::array<QString, ArticleTable::kSlots>& quantities,
                             const ArticleTable& articles, const QImage& picture,
-                            const QString& rollWidthSetting, const QDateTime& now,
+                            const StoredNumber& rollWidthSetting, const QDateTime& now,
                             QStringList* offPaper)
 {
     printer.setFontName(kFontName);

@@ -30,5 +30,5 @@ Regional::Currency lineAmount(const Article& article, const QString& quantityTex
 PrintJobResult PrintReceipt(PagePrinter& printer,
                             const std::array<QString, ArticleTable::kSlots>& quantities,
                             const ArticleTable& articles, const QImage& picture,
-                            const QString& rollWidthSetting, const QDateTime& now,
+                            const StoredNumber& rollWidthSetting, const QDateTime& now,
                             QStringList* offPaper = nullptr);

@@ -5,7 +5,6 @@
 #include "printing/PaperEdges.h"
 #include "printing/ReceiptPicture.h"
 #include "settings/FirstRunSettings.h"
-#include "settings/SettingsSchema.h"
 
 #include <cmath>
 
@@ -21,32 +20,7 @@ struct Reduction
 constexpr Reduction kReductions[] = {{15, 0}, {18, 5}, {20, 8}};
 constexpr double kLongNameReduction = 10;
 
-double numberOr(const QString& text, const QString& firstRun)
-{
-    const std::optional<double> v = Regional::toNumber(text.trimmed());
-    if (v && std::isfinite(*v))
-        return *v;
-    return Regional::toNumberOr0(firstRun);
-}
-
-double fontSizeOr(const QString& text, const QString& firstRun)
-{
-    const double size = numberOr(text, firstRun);
-    return size > 0 ? size : Regional::toNumberOr0(firstRun);
-}
-
-struct Placed
-{
-    double fontSize;
-    double x;
-    double y;
-};
-
-Placed place(const VoucherElement& stored, const VoucherElement& firstRun)
-{
-    return {fontSizeOr(stored.fontSize, firstRun.fontSize), numberOr(stored.x, firstRun.x),
-            numberOr(stored.y, firstRun.y)};
-}
+using Placed = VoucherElement::Placed;
 
 void printAt(PagePrinter& printer, const Placed& at, const QString& text)
 {
@@ -93,7 +67,7 @@ QString Voucher::documentName(qint64 voucherNumber)
 namespace {
 QString described(const QString& element, const QStringList& keys, const VoucherElement& stored)
 {
-    const QStringList values{stored.fontSize, stored.x, stored.y};
+    const QStringList values{stored.fontSize.text(), stored.x.text(), stored.y.text()};
     QStringList settings;
     for (int i = 0; i < keys.size(); ++i)
         if (!keys[i].isEmpty())
@@ -114,10 +88,10 @@ PrintJobResult PrintVouchers(PagePrinter& printer, const VoucherLayout& layout,
     ReceiptPicture::draw(printer, picture, layout.rollWidth);
 
     for (size_t i = 0; i < layout.headerLines.size(); ++i)
-        printAt(printer, place(layout.headerLines[i].format, firstRun.headerLines[i].format),
+        printAt(printer, layout.headerLines[i].format.placed(firstRun.headerLines[i].format),
                 layout.headerLines[i].text);
 
-    const Placed name = place(layout.name, firstRun.name);
+    const Placed name = layout.name.placed(firstRun.name);
     printer.setFontSize(Voucher::nameFontSize(name.fontSize, articleName.size()));
     const double nameWidth = printer.textWidth(articleName);
     printer.setCurrentX(Voucher::centredX(printer.printableWidth(), nameWidth));
@@ -125,10 +99,9 @@ PrintJobResult PrintVouchers(PagePrinter& printer, const VoucherLayout& layout,
     printer.printText(articleName);
     // Centred, the name runs off both sides only when it is wider than the paper.
     if (offPaper && PaperEdges::isOffPaper(printer, printer.currentX(), name.y, articleName))
-        *offPaper << described(
-            QStringLiteral("Artikelname ") + PaperEdges::quoted(articleName),
-            {SettingsSchema::kNameFontSize.key, QString(), SettingsSchema::kNameY.key},
-            layout.name);
+        *offPaper << described(QStringLiteral("Artikelname ") + PaperEdges::quoted(articleName),
+                               {layout.name.keys.fontSize, QString(), layout.name.keys.y},
+                               layout.name);
 
     // Price, number and date, each where its settings say; named when off the paper.
     struct Element
@@ -139,26 +112,25 @@ PrintJobResult PrintVouchers(PagePrinter& printer, const VoucherLayout& layout,
         QString name;
         QStringList keys;
     };
-    namespace K = SettingsSchema;
     const Element elements[] = {
         {priceText + QStringLiteral(" €"),
          layout.price,
          firstRun.price,
          QStringLiteral("Preis"),
-         {K::kPriceFontSize.key, K::kPriceX.key, K::kPriceY.key}},
+         {layout.price.keys.fontSize, layout.price.keys.x, layout.price.keys.y}},
         {QStringLiteral("Bon: ") + QString::number(voucherNumber),
          layout.id,
          firstRun.id,
          QStringLiteral("Bonnummer"),
-         {K::kIdFontSize.key, K::kIdX.key, K::kIdY.key}},
+         {layout.id.keys.fontSize, layout.id.keys.x, layout.id.keys.y}},
         {Regional::shortDate(date),
          layout.date,
          firstRun.date,
          QStringLiteral("Datum"),
-         {K::kDateFontSize.key, K::kDateX.key, K::kDateY.key}},
+         {layout.date.keys.fontSize, layout.date.keys.x, layout.date.keys.y}},
     };
     for (const Element& e : elements) {
-        const Placed at = place(e.stored, e.firstRun);
+        const Placed at = e.stored.placed(e.firstRun);
         printAt(printer, at, e.text);
         if (offPaper && PaperEdges::isOffPaper(printer, at.x, at.y, e.text))
             *offPaper << described(e.name, e.keys, e.stored);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/PrintJob.h"
-#include "settings/MainSettings.h"
+#include "settings/RegisterSettings.h"
 
 #include <QDate>
 #include <QImage>

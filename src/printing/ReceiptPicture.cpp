@@ -1,18 +1,17 @@
 #include "printing/ReceiptPicture.h"
 
 #include "platform/PagePrinter.h"
-#include "platform/Regional.h"
 
 #include <cmath>
 
-double ReceiptPicture::rollWidth(const QString& rollWidthSetting)
+double ReceiptPicture::rollWidth(const StoredNumber& rollWidthSetting)
 {
-    const std::optional<double> w = Regional::toNumber(rollWidthSetting.trimmed());
+    const std::optional<double>& w = rollWidthSetting.value();
     return w && std::isfinite(*w) && *w > 0 ? *w : kDefaultRollWidth;
 }
 
 bool ReceiptPicture::draw(PagePrinter& printer, const QImage& picture,
-                          const QString& rollWidthSetting)
+                          const StoredNumber& rollWidthSetting)
 {
     return printer.drawPicture(picture, 0, 0, rollWidth(rollWidthSetting), kHeight);
 }

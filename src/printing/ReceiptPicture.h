@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/StoredValue.h"
+
 #include <QImage>
 #include <QString>
 
@@ -13,9 +15,9 @@ inline constexpr double kHeight = 15.0;
 // Used when Rollenbreite is empty, not a number or not positive.
 inline constexpr double kDefaultRollWidth = 70.0;
 
-double rollWidth(const QString& rollWidthSetting);
+double rollWidth(const StoredNumber& rollWidthSetting);
 
 // False when there is no picture (the area stays blank; the caller prints the rest).
-bool draw(PagePrinter& printer, const QImage& picture, const QString& rollWidthSetting);
+bool draw(PagePrinter& printer, const QImage& picture, const StoredNumber& rollWidthSetting);
 
 } // namespace ReceiptPicture

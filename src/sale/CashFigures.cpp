@@ -1,6 +1,7 @@
 #include "sale/CashFigures.h"
 
 #include "platform/Regional.h"
+#include "settings/RegisterSettings.h"
 
 QString CashFigures::notComputable()
 {
@@ -45,20 +46,22 @@ std::optional<Currency> toCents(Currency amount)
 }
 } // namespace
 
-CashFigures CashFigures::compute(const QString& openingCashText, const QString& takingsText)
+CashFigures CashFigures::compute(const StoredAmount& openingCash, const StoredAmount& takingsStored)
 {
     CashFigures f;
-    std::optional<Currency> opening = Currency::fromText(openingCashText);
-    std::optional<Currency> takings = Currency::fromText(takingsText);
+    const QString& openingCashText = openingCash.text();
+    const QString& takingsText = takingsStored.text();
+    std::optional<Currency> opening = openingCash.value();
+    std::optional<Currency> takings = takingsStored.value();
     if (opening)
         opening = toCents(*opening);
     if (takings)
         takings = toCents(*takings);
     if (!opening)
-        f.problems << notAnAmount(QStringLiteral("Anfangsbestand"), QStringLiteral("KBest"),
+        f.problems << notAnAmount(QStringLiteral("Anfangsbestand"), SettingNames::openingCash(),
                                   openingCashText);
     if (!takings)
-        f.problems << notAnAmount(QStringLiteral("Umsatz"), QStringLiteral("KSumme"), takingsText);
+        f.problems << notAnAmount(QStringLiteral("Umsatz"), SettingNames::takings(), takingsText);
     f.openingCash = opening ? money(*opening) : notComputable();
     f.takings = takings ? money(*takings) : notComputable();
     f.cashBalance = notComputable();
@@ -66,7 +69,8 @@ CashFigures CashFigures::compute(const QString& openingCashText, const QString& 
         return f;
     const std::optional<Currency> balance = takings->plus(*opening);
     if (!balance) {
-        f.problems << QStringLiteral("Kassenstand: KSumme + KBest ist zu gro\u00DF.");
+        f.problems << QStringLiteral("Kassenstand: %1 + %2 ist zu gro\u00DF.")
+                          .arg(SettingNames::takings(), SettingNames::openingCash());
         return f;
     }
     f.cashBalance = money(*balance);

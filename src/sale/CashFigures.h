@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/StoredValue.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,8 +28,8 @@ struct CashFigures
     // One German sentence per stored value that is not an amount; empty when all are.
     QStringList problems;
 
-    // From the stored texts of KBest and KSumme.
-    static CashFigures compute(const QString& openingCashText, const QString& takingsText);
+    // From KBest and KSumme as stored.
+    static CashFigures compute(const StoredAmount& openingCash, const StoredAmount& takings);
     // The note a window shows under its figures for these problems; empty when none.
     static QString problemNote(const QStringList& problems);
 };

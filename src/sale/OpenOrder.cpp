@@ -30,8 +30,8 @@ OpenOrder::OpenOrder(const ArticleTable& articles, const QuantityTexts& quantiti
         }
         if (*units == 0)
             continue;
-        const QString& priceText = articles[slot].price;
-        const auto price = Regional::Currency::fromText(priceText);
+        const QString& priceText = articles[slot].price.text();
+        const auto& price = articles[slot].price.value();
         if (!price) {
             m_problems.push_back({slot, Problem::Kind::InvalidPrice, priceText});
             continue;

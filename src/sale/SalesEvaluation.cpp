@@ -1,43 +1,43 @@
 #include "sale/SalesEvaluation.h"
 
 #include "platform/Regional.h"
-#include "settings/IniDocument.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsSchema.h"
+#include "settings/RegisterSettings.h"
 
 #include <cmath>
 
 namespace {
-std::optional<double> product(const QString& count, const QString& price)
+std::optional<double> product(std::optional<double> count, std::optional<double> price)
 {
-    const std::optional<double> c = Regional::toNumber(count);
-    const std::optional<double> p = Regional::toNumber(price);
-    if (!c || !p)
+    if (!count || !price)
         return std::nullopt;
-    const double amount = *c * *p;
+    const double amount = *count * *price;
     return std::isfinite(amount) ? std::optional<double>(amount) : std::nullopt;
 }
 } // namespace
 
 SalesEvaluation SalesEvaluation::read(SettingsFile& file)
 {
-    return fromDocument(file.snapshot());
+    return of(RegisterSettings::read(file));
 }
 
 SalesEvaluation SalesEvaluation::fromDocument(const IniDocument& settings)
 {
-    using namespace SettingsSchema;
+    return of(RegisterSettings::read(settings, ProgramInfo()));
+}
+
+SalesEvaluation SalesEvaluation::of(const RegisterSettings& settings)
+{
     SalesEvaluation e;
     for (int slot = 1; slot <= ArticleTable::kSlots; ++slot) {
         Article& a = e.m_articles[size_t(slot - 1)];
-        a.count = settings.read(kAuswertung, salesCounter(slot));
-        a.name = settings.read(kTasten, articleName(slot));
-        a.price = settings.read(kTasten, articlePrice(slot));
+        const ::Article& stored = settings.articles[slot];
+        a.count = stored.salesCounter.text();
+        a.name = stored.name;
+        a.price = stored.price.text();
         // Computed for every article, also for those the report does not list.
-        a.amount = product(a.count, a.price);
+        a.amount = product(stored.salesCounter.number(), stored.price.number());
     }
-    e.m_figures = CashFigures::compute(settings.read(kAuswertung, kOpeningCash.key),
-                                       settings.read(kAuswertung, kTakings.key));
+    e.m_figures = CashFigures::compute(settings.openingCash, settings.takingsText);
     return e;
 }
 

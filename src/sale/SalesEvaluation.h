@@ -10,6 +10,7 @@
 
 class IniDocument;
 class SettingsFile;
+struct RegisterSettings;
 
 // The evaluation of the sales period as the settings file holds it: per article the sold
 // count (TZn), name (TNn) and current price (TPn), all as stored, and the cash figures.
@@ -29,6 +30,7 @@ public:
 
     static SalesEvaluation read(SettingsFile& file);
     static SalesEvaluation fromDocument(const IniDocument& settings);
+    static SalesEvaluation of(const RegisterSettings& settings);
 
     // Slot 1..36.
     const Article& article(int slot) const { return m_articles.at(slot - 1); }

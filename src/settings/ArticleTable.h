@@ -1,17 +1,20 @@
 #pragma once
 
+#include "settings/StoredValue.h"
+
 #include <QString>
 #include <array>
 
-// One article slot as the settings file describes it. Texts are kept as stored; the
-// places that compute with them convert them.
+// One article slot as the settings file describes it, each value read once beside its
+// stored text.
 struct Article
 {
-    QString name;         // TNn
-    QString price;        // TPn, e.g. "1," or "2,50"; "0" or empty hides the slot
-    QString color;        // TCn, a colour number as decimal text
-    QString salesCounter; // TZn, units sold since the last reset
-    QString highlight;    // PFk, slots 1..18 only: "1" paints the quantity field light blue
+    QString name;             // TNn
+    StoredAmount price;       // TPn, e.g. "1," or "2,50"; "0" or empty hides the slot
+    QString color;            // TCn, a colour number as decimal text (see ButtonColors)
+    StoredCount salesCounter; // TZn, units sold since the last reset
+    StoredNumber highlight;   // PFk, slots 1..18 only: 1 paints the quantity field light blue
+    QString webColor = {};    // WColn as "#RRGGBB"; empty when it is not a colour
 };
 
 // The 36 article slots, numbered 1 to 36: 1..18 on key page 1, 19..36 on key page 2.

@@ -5,6 +5,11 @@
 
 namespace ButtonColors {
 
+std::optional<std::uint32_t> keyColor(const Article& article)
+{
+    return ColorNumber::fromText(article.color);
+}
+
 std::vector<SettingsFile::Entry> entries(const KeyColors& colors)
 {
     std::vector<SettingsFile::Entry> all;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "settings/ArticleTable.h"
 #include "settings/SettingsFile.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The back colours of the 36 article keys as the settings file keeps them: TC1..TC36
@@ -12,6 +14,9 @@
 namespace ButtonColors {
 
 using KeyColors = std::array<std::uint32_t, 36>;
+
+// The stored colour number of an article's key; nullopt when TCn is not one.
+std::optional<std::uint32_t> keyColor(const Article& article);
 
 // The 72 entries that describe the colours, in the order they are written.
 std::vector<SettingsFile::Entry> entries(const KeyColors& colors);

@@ -23,5 +23,5 @@ VoucherLayout FirstRunVoucherLayout()
     for (const SettingsFile::Entry& e :
          FirstRunEntries(ProgramInfo::forFolder(QStringLiteral("/"))))
         doc.write(e.section, e.key, e.value, e.emptyLineAfter);
-    return ReadVoucherLayout(doc);
+    return VoucherLayout::read(doc);
 }

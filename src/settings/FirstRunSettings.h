@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/MainSettings.h"
+#include "settings/RegisterSettings.h"
 #include "settings/SettingsFile.h"
 
 // Every key with its first-run value, in the order and with the line breaks of the key

@@ -1,19 +1,16 @@
 #pragma once
 
-#include "settings/MainSettings.h"
+#include "settings/RegisterSettings.h"
 #include "settings/SettingsFile.h"
 
 #include <optional>
-
-// The voucher layout keys of section General, values as stored.
-VoucherLayout ReadVoucherLayout(const IniDocument& doc);
 
 // Reads the settings file into the main window's copy. Repairs an empty Rollenbreite to
 // "70" first (may throw IniWriteError; the rest is read nevertheless before it is
 // thrown on, see LoadSettingsResult).
 struct LoadSettingsResult
 {
-    MainSettings settings;
+    RegisterSettings settings;
     // Set when the Rollenbreite repair could not be written.
     std::optional<QString> writeError;
 };

@@ -1,8 +1,9 @@
 #include "settings/SettingsContentCheck.h"
 
-#include "settings/ArticleTable.h"
 #include "platform/Files.h"
+#include "settings/ArticleTable.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsSchema.h"
 
 #include <QDir>
 
@@ -27,8 +28,8 @@ QString SettingsContentWarning(const QString& iniPath)
                               "den Grundeinstellungen an.")
             .arg(file);
     for (int slot = 1; slot <= ArticleTable::kSlots; ++slot)
-        if (!ArticleTable::isHiddenPrice(
-                doc->read(QStringLiteral("Tasten"), QStringLiteral("TP%1").arg(slot))))
+        if (!ArticleTable::isHiddenPrice(doc->read(SettingsSchema::kArticlePrices.section,
+                                                   SettingsSchema::articlePrice(slot))))
             return QString();
     return QStringLiteral("Die Einstellungsdatei\n%1\nenth\u00E4lt keine Artikel: Keine Taste "
                           "hat einen Preis (Abschnitt [Tasten], TP1 bis TP36).\n\nDie Kasse "

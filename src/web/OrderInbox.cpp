@@ -66,7 +66,7 @@ std::vector<OrderInbox::Candidate> OrderInbox::candidates() const
     return found;
 }
 
-OrderTick OrderInbox::tick(const QImage& picture, const QString& rollWidthSetting)
+OrderTick OrderInbox::tick(const QImage& picture, const StoredNumber& rollWidthSetting)
 {
     const QStringList renamed = FileLinks::moveUnreadableNames(
         m_folder, m_setAside, QStringLiteral("Bestellung mit unlesbarem Namen"));
@@ -91,7 +91,8 @@ OrderTick OrderInbox::tick(const QImage& picture, const QString& rollWidthSettin
     return take(waiting.front(), picture, rollWidthSetting);
 }
 
-OrderTick OrderInbox::take(const Candidate& order, const QImage& picture, const QString& rollWidth)
+OrderTick OrderInbox::take(const Candidate& order, const QImage& picture,
+                           const StoredNumber& rollWidth)
 {
     const QFileInfo info(order.path);
     if (info.isSymLink() || !info.isFile())

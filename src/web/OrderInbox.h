@@ -2,6 +2,7 @@
 
 #include "platform/FollowedJob.h"
 #include "platform/PrintJob.h"
+#include "settings/StoredValue.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -75,7 +76,7 @@ public:
 
     OrderInbox(const QString& folder, PagePrinter& printer);
 
-    OrderTick tick(const QImage& picture, const QString& rollWidthSetting);
+    OrderTick tick(const QImage& picture, const StoredNumber& rollWidthSetting);
 
     const QString& folder() const { return m_folder; }
     void setSettleMs(int ms) { m_settleMs = ms; }
@@ -97,7 +98,7 @@ private:
         bool repeat = false;
     };
     std::vector<Candidate> candidates() const;
-    OrderTick take(const Candidate& order, const QImage& picture, const QString& rollWidth);
+    OrderTick take(const Candidate& order, const QImage& picture, const StoredNumber& rollWidth);
     // Looks at the job of the order in print, for up to `settleMs`.
     OrderTick follow(int settleMs);
     // The order's job did not complete: it goes back in line.

@@ -1,7 +1,5 @@
 #include "web/WebServerCommand.h"
 
-#include "platform/Regional.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -25,9 +23,9 @@ bool staysInside(const QString& relative, bool allowSubfolders)
     return true;
 }
 
-std::optional<int> formNumber(const QString& text)
+std::optional<int> formNumber(const StoredNumber& form)
 {
-    const std::optional<double> n = Regional::toNumber(text.trimmed());
+    const std::optional<double>& n = form.value();
     if (!n || (*n != 1 && *n != 2))
         return std::nullopt;
     return int(*n);
@@ -48,7 +46,7 @@ Start startCommand(const ProgramInfo& program, const Settings& s, QChar separato
     if (!form) {
         start.refusal = QStringLiteral("Der Webserver wurde nicht gestartet: Die Einstellung "
                                        "WSParm muss 1 oder 2 sein, sie ist „%1“.")
-                            .arg(s.form);
+                            .arg(s.form.text());
         return start;
     }
     start.commandLine = programPath + u' ' + arguments;

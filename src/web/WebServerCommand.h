@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ProgramInfo.h"
+#include "settings/RegisterSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,14 +15,8 @@ namespace WebServerCommand {
 // The web server's program file name as the first-run settings give it.
 inline const QString kProcessName = QStringLiteral("Webserver.exe");
 
-struct Settings
-{
-    QString form;        // WSParm: "1" or "2"
-    QString folder;      // WebserverPath, relative to the program folder
-    QString programFile; // WebserverEXE
-    QString parameters1; // WSParameter1
-    QString parameters2; // WSParameter2
-};
+// WSParm, WebserverPath (relative to the program folder), WebserverEXE, WSParameter1 and 2.
+using Settings = WebServerLaunch;
 
 struct Start
 {

@@ -1,7 +1,7 @@
 #include "webserver/OrderDesk.h"
 
 #include "platform/Files.h"
-#include "settings/SettingsFile.h"
+#include "settings/RegisterSettings.h"
 #include "web/OrderFolder.h"
 
 #include <QDir>
@@ -29,7 +29,7 @@ std::shared_ptr<const WebMenu> OrderDesk::menu()
     }
     const std::lock_guard lock(m_menuMutex);
     if (!m_menu || !(stamp == m_menuStamp)) {
-        const auto settings = SettingsFile::load(m_config.settingsFile);
+        const auto settings = RegisterSettings::readFile(m_config.settingsFile);
         m_menu = std::make_shared<const WebMenu>(settings ? WebMenu::fromSettings(*settings)
                                                           : WebMenu());
         m_menuStamp = stamp;

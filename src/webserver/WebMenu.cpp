@@ -1,22 +1,10 @@
 #include "webserver/WebMenu.h"
 
-#include "platform/Regional.h"
-#include "settings/ArticleTable.h"
-#include "settings/IniDocument.h"
-#include "settings/SettingsSchema.h"
+#include "settings/RegisterSettings.h"
 
 #include <QCryptographicHash>
-#include <QRegularExpression>
 
 namespace {
-
-// "FFFF80" or "#FF8040"; anything else gets the first-run colour.
-QString webColor(const QString& stored)
-{
-    static const QRegularExpression pattern(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
-    const auto match = pattern.match(stored.trimmed());
-    return match.hasMatch() ? u'#' + match.captured(1).toUpper() : WebMenu::kDefaultColor;
-}
 
 QString textColorOn(const QString& color)
 {
@@ -30,25 +18,23 @@ QString textColorOn(const QString& color)
 
 } // namespace
 
-WebMenu WebMenu::fromSettings(const IniDocument& settings)
+WebMenu WebMenu::fromSettings(const RegisterSettings& settings)
 {
     WebMenu menu;
-    menu.pageNames = {settings.read(SettingsSchema::kGeneral, SettingsSchema::kPageName1.key),
-                      settings.read(SettingsSchema::kGeneral, SettingsSchema::kPageName2.key)};
+    menu.pageNames = {settings.pageName1, settings.pageName2};
     for (int slot = 1; slot <= ArticleTable::kSlots; ++slot) {
-        const QString price =
-            settings.read(SettingsSchema::kTasten, SettingsSchema::articlePrice(slot));
-        if (ArticleTable::isHiddenPrice(price))
+        const Article& stored = settings.articles[slot];
+        if (ArticleTable::isHiddenPrice(stored.price.text()))
             continue;
-        const auto amount = Regional::Currency::fromText(price);
+        const auto& amount = stored.price.value();
         if (!amount || amount->units() < 0)
             continue;
         WebArticle article;
         article.slot = slot;
-        article.name = settings.read(SettingsSchema::kTasten, SettingsSchema::articleName(slot));
+        article.name = stored.name;
         article.priceUnits = amount->units();
-        article.color =
-            webColor(settings.read(SettingsSchema::kWebColor, SettingsSchema::webColor(slot)));
+        // A stored colour that is not one gets the first-run colour.
+        article.color = stored.webColor.isEmpty() ? kDefaultColor : stored.webColor;
         article.textColor = textColorOn(article.color);
         menu.articles << article;
     }

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-class IniDocument;
+struct RegisterSettings;
 
 // One article as guests see it on the ordering page.
 struct WebArticle
@@ -29,7 +29,7 @@ struct WebMenu
     std::array<QString, kPages> pageNames;
     QList<WebArticle> articles;
 
-    static WebMenu fromSettings(const IniDocument& settings);
+    static WebMenu fromSettings(const RegisterSettings& settings);
     // Key page (0 or 1) of a slot.
     static int pageOf(int slot);
 

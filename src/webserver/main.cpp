@@ -1,6 +1,6 @@
 // The register's web server program: guests order from their phones, each order becomes
 // a file in the register's folder "Bestellungen", which the register prints at the bar.
-#include "settings/SettingsFile.h"
+#include "settings/RegisterSettings.h"
 #include "web/OrderFolder.h"
 #include "webserver/OrderDesk.h"
 #include "webserver/OrderWebServer.h"
@@ -67,12 +67,13 @@ int main(int argc, char* argv[])
         tell(stderr, QStringLiteral("Unbekannte Angabe übergangen: %1").arg(ignored));
 
     const ProgramInfo program = ProgramInfo::forFolder(options.programFolder());
-    OrderDesk desk({SettingsFile(program).IniPath(), OrderFolder::path(program),
-                    options.ordersPerMinute, options.maxWaitingOrders});
-    if (!QFileInfo::exists(SettingsFile(program).IniPath()))
+    const QString settingsFile = RegisterSettings::filePath(program);
+    OrderDesk desk({settingsFile, OrderFolder::path(program), options.ordersPerMinute,
+                    options.maxWaitingOrders});
+    if (!QFileInfo::exists(settingsFile))
         tell(stderr, QStringLiteral("Hinweis: Keine Einstellungsdatei der Kasse unter %1 – "
                                     "die Bestellseite bleibt leer, bis es sie gibt.")
-                         .arg(SettingsFile(program).IniPath()));
+                         .arg(settingsFile));
 
     HttpLimits limits;
     limits.requestTime = std::chrono::seconds(options.requestSeconds);

@@ -23,7 +23,7 @@ int main(int argc, char* argv[])
     Files::removeLeftoverTemporaries(file.IniPath());
     if (!FileExists(file.IniPath()))
         WriteDefaultSettings(file);
-    const MainSettings settings = LoadSettings(file).settings;
+    const RegisterSettings settings = LoadSettings(file).settings;
     SystemClock clock;
     SalesLedger ledger(file, clock);
     ledger.load(settings);

@@ -58,7 +58,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<SettingsFile> m_file;
     FakeClock m_clock{QDateTime(QDate(2025, 4, 29), QTime(16, 13, 42))};
-    MainSettings m_settings;
+    RegisterSettings m_settings;
     std::unique_ptr<SalesLedger> m_ledger;
     RecordingCheckoutDevices m_devices;
     std::unique_ptr<Checkout> m_checkout;

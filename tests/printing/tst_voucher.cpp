@@ -274,12 +274,12 @@ void TestVoucher::layoutOffThePaperIsNamed()
     QFETCH(QString, value);
     QFETCH(QString, named);
     VoucherLayout layout = Voucher::firstRunLayout();
-    QString* field = key == u"BPrX"      ? &layout.price.x
-                     : key == u"IDY"     ? &layout.id.y
-                     : key == u"DPOY"    ? &layout.name.y
-                     : key == u"BZ1X"    ? &layout.headerLines[0].format.x
-                     : key == u"BDatPOX" ? &layout.date.x
-                                         : nullptr;
+    StoredNumber* field = key == u"BPrX"      ? &layout.price.x
+                          : key == u"IDY"     ? &layout.id.y
+                          : key == u"DPOY"    ? &layout.name.y
+                          : key == u"BZ1X"    ? &layout.headerLines[0].format.x
+                          : key == u"BDatPOX" ? &layout.date.x
+                                              : nullptr;
     if (field)
         *field = value;
     RecordingPagePrinter printer;
@@ -344,14 +344,14 @@ void TestVoucher::unusableSettingsFallBack()
     QFETCH(double, x);
     QFETCH(double, y);
     VoucherLayout layout = Voucher::firstRunLayout();
-    QHash<QString, QString*> fields{{"BPrX", &layout.price.x},
-                                    {"BPrY", &layout.price.y},
-                                    {"BPrFS", &layout.price.fontSize},
-                                    {"BZ1X", &layout.headerLines[0].format.x},
-                                    {"BZ1Y", &layout.headerLines[0].format.y},
-                                    {"IDFS", &layout.id.fontSize},
-                                    {"BArtZFS", &layout.name.fontSize},
-                                    {"DPOX", &layout.name.x}};
+    QHash<QString, StoredNumber*> fields{{"BPrX", &layout.price.x},
+                                         {"BPrY", &layout.price.y},
+                                         {"BPrFS", &layout.price.fontSize},
+                                         {"BZ1X", &layout.headerLines[0].format.x},
+                                         {"BZ1Y", &layout.headerLines[0].format.y},
+                                         {"IDFS", &layout.id.fontSize},
+                                         {"BArtZFS", &layout.name.fontSize},
+                                         {"DPOX", &layout.name.x}};
     QVERIFY(fields.contains(field));
     *fields[field] = value;
     RecordingPagePrinter printer;

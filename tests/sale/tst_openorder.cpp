@@ -186,12 +186,12 @@ void TestOpenOrder::keyCaptionsAndVisibility()
     QCOMPARE(ArticleKeys::colorNumber(a), ArticleKeys::kFallbackColor);
 
     for (const char* hidden : {"0", ""}) {
-        a.price = QLatin1String(hidden);
+        a.price = hidden;
         QVERIFY(ArticleKeys::isHidden(a));
         QVERIFY(!ArticleKeys::isSellable(a));
     }
     for (const char* shown : {"0,00", "00", "2,50", "-1,"}) {
-        a.price = QLatin1String(shown);
+        a.price = shown;
         QVERIFY2(!ArticleKeys::isHidden(a) && ArticleKeys::isSellable(a), shown);
     }
     a.price = QStringLiteral("2.50");

@@ -138,7 +138,7 @@ void TestSettings::loadSettingsReadsFirstRun()
     WriteDefaultSettings(s);
     const LoadSettingsResult r = LoadSettings(s);
     QVERIFY(!r.writeError);
-    const MainSettings& m = r.settings;
+    const RegisterSettings& m = r.settings;
     QCOMPARE(m.articles[1].name, QStringLiteral("Taste 1"));
     QCOMPARE(m.articles[36].name, QStringLiteral("Taste 36"));
     QCOMPARE(m.articles[36].price, QStringLiteral("1,"));

@@ -27,9 +27,7 @@
 #include "printing/PrintVouchers.h"
 #include "sale/SalesEvaluation.h"
 #include "settings/FirstRunSettings.h"
-#include "settings/IniDocument.h"
 #include "settings/LoadSettings.h"
-#include "settings/SettingsSchema.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>
@@ -49,8 +47,7 @@ int fail(const QString& message)
 
 struct Settings
 {
-    MainSettings main;
-    IniDocument file;
+    RegisterSettings main;
 };
 
 // The settings of the program folder (read from a copy), or the first-run settings.
@@ -73,7 +70,7 @@ std::optional<Settings> loadSettings(const QString& programFolder, QString* erro
                 return std::nullopt;
             }
         }
-        MainSettings settings = LoadSettings(copy).settings;
+        RegisterSettings settings = LoadSettings(copy).settings;
         // The picture lies in the real program folder, not in the copy's.
         if (!programFolder.isEmpty() && !settings.pictureName.isEmpty()) {
             const ProgramInfo program = ProgramInfo::forFolder(programFolder);
@@ -84,7 +81,7 @@ std::optional<Settings> loadSettings(const QString& programFolder, QString* erro
         } else if (programFolder.isEmpty()) {
             settings.pictureFile.clear();
         }
-        return Settings{settings, copy.snapshot()};
+        return Settings{settings};
     } catch (const std::exception& e) {
         *error = QString::fromLocal8Bit(e.what());
         return std::nullopt;
@@ -109,23 +106,22 @@ std::optional<std::vector<std::pair<int, QString>>> slotValues(const QStringList
 }
 
 // The evaluation of the settings, with the given counts and the takings they make.
-SalesEvaluation evaluation(IniDocument file, const std::vector<std::pair<int, QString>>& counts)
+SalesEvaluation evaluation(RegisterSettings settings,
+                           const std::vector<std::pair<int, QString>>& counts)
 {
     if (!counts.empty()) {
         double takings = 0;
         for (int n = 1; n <= ArticleTable::kSlots; ++n)
-            file.write(SettingsSchema::kAuswertung, SettingsSchema::salesCounter(n),
-                       QStringLiteral("0"));
+            settings.articles[n].salesCounter = QStringLiteral("0");
         for (const auto& [slot, count] : counts) {
-            file.write(SettingsSchema::kAuswertung, SettingsSchema::salesCounter(slot), count);
-            takings += Regional::toNumberOr0(count) *
-                       Regional::toNumberOr0(
-                           file.read(SettingsSchema::kTasten, SettingsSchema::articlePrice(slot)));
+            Article& article = settings.articles[slot];
+            article.salesCounter = count;
+            takings +=
+                article.salesCounter.number().value_or(0) * article.price.number().value_or(0);
         }
-        file.write(SettingsSchema::kAuswertung, SettingsSchema::kTakings.key,
-                   QString::number(takings, 'f', 2).replace(u'.', u','));
+        settings.takingsText = QString::number(takings, 'f', 2).replace(u'.', u',');
     }
-    return SalesEvaluation::fromDocument(file);
+    return SalesEvaluation::of(settings);
 }
 
 // The lines of an order file, or a sample order.
@@ -236,8 +232,8 @@ int main(int argc, char* argv[])
         if (slot < 1 || slot > ArticleTable::kSlots)
             return fail(QStringLiteral("Taste 1 bis 36 angeben."));
         const Article& article = settings->main.articles[slot];
-        const qint64 number = qint64(Regional::toNumberOr0(settings->main.voucherNumber)) + 1;
-        PrintVouchers(printer, settings->main.voucher, article.name, article.price, number,
+        const qint64 number = qint64(settings->main.voucherNumber.number().value_or(0)) + 1;
+        PrintVouchers(printer, settings->main.voucher, article.name, article.price.text(), number,
                       now.date(), picture, &offPaper);
     } else if (args[0] == u"receipt") {
         std::array<QString, ArticleTable::kSlots> quantities;
@@ -249,7 +245,7 @@ int main(int argc, char* argv[])
         PrintReceipt(printer, quantities, settings->main.articles, picture,
                      settings->main.voucher.rollWidth, now, &offPaper);
     } else if (args[0] == u"report") {
-        PrintCashReport(printer, evaluation(settings->file, *values),
+        PrintCashReport(printer, evaluation(settings->main, *values),
                         ProgramInfo::forFolder(QCoreApplication::applicationDirPath()), now,
                         &offPaper);
     } else {

@@ -1,0 +1,199 @@
+#include "settings/RegisterSettings.h"
+
+#include "settings/IniDocument.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsSchema.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
+
+using namespace SettingsSchema;
+
+namespace {
+QString storedText(const IniDocument& doc, const Setting& setting)
+{
+    return doc.read(setting.section, setting.key);
+}
+
+VoucherElement element(const IniDocument& doc, const Setting& fontSize, const Setting& x,
+                       const Setting& y)
+{
+    return {storedText(doc, fontSize),
+            storedText(doc, x),
+            storedText(doc, y),
+            {fontSize.key, x.key, y.key}};
+}
+
+qint16 toInt16(const QString& text)
+{
+    const auto v = StoredValues::number(text);
+    if (!v || *v < -32768.5 || *v >= 32767.5)
+        return 0;
+    return qint16(std::nearbyint(*v));
+}
+
+// "FFFF80" or "#FF8040" as "#FFFF80"; empty for anything else.
+QString webColor(const QString& stored)
+{
+    static const QRegularExpression pattern(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
+    const auto match = pattern.match(stored.trimmed());
+    return match.hasMatch() ? u'#' + match.captured(1).toUpper() : QString();
+}
+
+double numberOr(const StoredNumber& stored, const StoredNumber& firstRun)
+{
+    const std::optional<double>& v = stored.value();
+    if (v && std::isfinite(*v))
+        return *v;
+    return firstRun.value().value_or(0.0);
+}
+} // namespace
+
+VoucherElement::Placed VoucherElement::placed(const VoucherElement& firstRun) const
+{
+    const double size = numberOr(fontSize, firstRun.fontSize);
+    return {size > 0 ? size : firstRun.fontSize.value().value_or(0.0), numberOr(x, firstRun.x),
+            numberOr(y, firstRun.y)};
+}
+
+VoucherLayout VoucherLayout::read(const IniDocument& doc)
+{
+    VoucherLayout v;
+    v.name = element(doc, kNameFontSize, kNameX, kNameY);
+    v.date = element(doc, kDateFontSize, kDateX, kDateY);
+    v.rollWidth = storedText(doc, kRollWidth);
+    v.price = element(doc, kPriceFontSize, kPriceX, kPriceY);
+    v.id = element(doc, kIdFontSize, kIdX, kIdY);
+    for (int line = 1; line <= 3; ++line) {
+        auto& h = v.headerLines[line - 1];
+        h.text = storedText(doc, kHeaderTexts(line));
+        h.format = element(doc, kHeaderFontSizes(line), kHeaderXs(line), kHeaderYs(line));
+    }
+    return v;
+}
+
+RegisterSettings RegisterSettings::read(const IniDocument& doc, const ProgramInfo& program)
+{
+    RegisterSettings s;
+    const auto general = [&doc](const Setting& setting) { return storedText(doc, setting); };
+    s.splash = general(kSplash);
+    s.password = general(kPassword);
+    s.pictureName = general(kPicture);
+    s.voucher = VoucherLayout::read(doc);
+    s.voucherNumber = general(kVoucherNumber);
+    s.receiptOnlyAdvancesId = general(kReceiptOnlyAdvancesId);
+    s.autoReceipt = general(kAutoReceipt);
+    s.autoReceiptUnits = general(kAutoReceiptUnits);
+    s.noVouchers = general(kNoVouchers);
+    s.noDrawer = general(kNoDrawer);
+    s.webServerStart = toInt16(general(kWebServerStart));
+    s.webServer = {general(kWebServerForm), general(kWebServerPath), general(kWebServerExe),
+                   general(kWebServerParameters1), general(kWebServerParameters2)};
+    s.pageName1 = general(kPageName1);
+    s.pageName2 = general(kPageName2);
+    for (int n = 1; n <= ArticleTable::kSlots; ++n) {
+        Article& a = s.articles[n];
+        a.name = storedText(doc, kArticleNames(n));
+        a.price = storedText(doc, kArticlePrices(n));
+        a.salesCounter = storedText(doc, kSalesCounters(n));
+        a.color = storedText(doc, kArticleColors(n));
+        a.webColor = webColor(storedText(doc, kWebColors(n)));
+    }
+    for (int k = 1; k <= ArticleTable::kSlotsPerPage; ++k)
+        s.articles[k].highlight = storedText(doc, kArticleHighlights(k));
+    s.logoFolder = general(kLogoFolder);
+    s.pictureFile = s.logoFolder.isEmpty() ? program.pathOf(s.pictureName)
+                                           : program.pathOf(s.logoFolder + u'/' + s.pictureName);
+    s.openingCash = storedText(doc, kOpeningCash);
+    s.takingsText = storedText(doc, kTakings);
+    // A missing KSumme means no sale yet, as a missing TZn or ID does.
+    const auto takings = s.takingsText.text().trimmed().isEmpty()
+                             ? std::optional(Regional::Currency())
+                             : s.takingsText.value();
+    s.takings = takings.value_or(Regional::Currency());
+    s.takingsReadable = takings.has_value();
+    return s;
+}
+
+RegisterSettings RegisterSettings::read(SettingsFile& file)
+{
+    return read(file.snapshot(), file.program());
+}
+
+std::optional<RegisterSettings> RegisterSettings::readFile(const QString& path)
+{
+    const std::optional<IniDocument> doc = SettingsFile::load(path);
+    if (!doc)
+        return std::nullopt;
+    return read(*doc, ProgramInfo::forFolder(QFileInfo(path).path()));
+}
+
+QString RegisterSettings::filePath(const ProgramInfo& program)
+{
+    return SettingsFile(program).IniPath();
+}
+
+namespace RegisterWrites {
+
+std::vector<SettingsFile::Entry> soldUnit(int slot, qint64 count, qint64 voucherNumber,
+                                          std::optional<Regional::Currency> takings)
+{
+    std::vector<SettingsFile::Entry> entries{
+        {kAuswertung, salesCounter(slot), QString::number(count)},
+        RegisterWrites::voucherNumber(voucherNumber)};
+    if (takings)
+        entries.push_back(RegisterWrites::takings(*takings));
+    return entries;
+}
+
+SettingsFile::Entry voucherNumber(qint64 number)
+{
+    return {kVoucherNumber.section, kVoucherNumber.key, QString::number(number)};
+}
+
+SettingsFile::Entry takings(Regional::Currency takings)
+{
+    return {kTakings.section, kTakings.key, takings.text()};
+}
+
+SettingsFile::Entry password(const QString& stored)
+{
+    return {kPassword.section, kPassword.key, stored};
+}
+
+std::vector<SettingsFile::Entry> counterReset()
+{
+    const QString zero = QStringLiteral("0");
+    std::vector<SettingsFile::Entry> entries{{kOpeningCash.section, kOpeningCash.key, zero},
+                                             {kTakings.section, kTakings.key, zero}};
+    for (int k = 1; k <= kSalesCounters.count; ++k)
+        entries.push_back({kSalesCounters.section, kSalesCounters.key(k), zero});
+    return entries;
+}
+
+} // namespace RegisterWrites
+
+namespace SettingNames {
+
+QString voucherNumber()
+{
+    return kVoucherNumber.key;
+}
+
+QString salesCounter(int n)
+{
+    return kSalesCounters.key(n);
+}
+
+QString openingCash()
+{
+    return kOpeningCash.key;
+}
+
+QString takings()
+{
+    return kTakings.key;
+}
+
+} // namespace SettingNames
