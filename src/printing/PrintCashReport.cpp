@@ -23,8 +23,8 @@ double printAmount(PagePrinter& printer, double y, double leftEnd, const QString
                    QStringList* offPaper, const QString& element)
 {
     const double width = printer.textWidth(amount);
-    const double x = std::min(CashReport::amountLeft(amount.size()),
-                              printer.printableWidth() - width);
+    const double x =
+        std::min(CashReport::amountLeft(amount.size()), printer.printableWidth() - width);
     if (leftEnd + kGap > x)
         y += kLineStep;
     printAt(printer, x, y, amount, offPaper, element);

@@ -390,7 +390,8 @@ void TestRasterPrinting::documentsFitThePaper_data()
             << "voucher" << media
             << (narrow ? QStringList{"Apfelschorle", "Bon: 42", "29.04.2025"} : none)
             << (narrow ? QStringList{"Artikelname „Apfelschorle“ (BArtZFS = 27",
-                                     "Bonnummer (IDFS = 4, IDX = 61", "Datum (BDatZFS = 10, BDatPOX = 52"}
+                                     "Bonnummer (IDFS = 4, IDX = 61",
+                                     "Datum (BDatZFS = 10, BDatPOX = 52"}
                        : none);
         QTest::newRow("receipt" + paper) << "receipt" << media << none << none;
         // Order lines are printed as the web server wrote them; a line wider than the

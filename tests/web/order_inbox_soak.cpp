@@ -7,8 +7,8 @@
 #include "printing/PrintOrder.h"
 #include "web/OrderInbox.h"
 
-#include <QGuiApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QThread>
 #include <cstdio>
