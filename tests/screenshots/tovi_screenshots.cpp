@@ -54,14 +54,15 @@ constexpr quint32 kBeer = 0x60D0F8;   // amber
 constexpr quint32 kFood = 0x88C8F8;   // light orange
 constexpr quint32 kSweet = 0xC8A0F0;  // pink
 const FixtureArticle kArticles[] = {
-    {1, "Bier 0,5 l", "4,00", kBeer},      {2, "Radler 0,5 l", "4,00", kBeer},
-    {3, "Weizen 0,5 l", "4,50", kBeer},    {7, "Cola 0,3 l", "2,50", kDrinks},
-    {8, "Apfelschorle", "2,50", kDrinks},  {9, "Wasser 0,5 l", "2,00", kDrinks},
-    {13, "Weinschorle", "3,50", kDrinks},  {14, "Kaffee", "2,00", kDrinks},
-    {15, "Pfand Becher", "2,00", kDrinks}, {19, "Bratwurst", "3,50", kFood},
-    {20, "Pommes", "3,00", kFood},         {21, "Currywurst", "4,50", kFood},
-    {25, "Brezel", "2,00", kFood},         {26, "Käsebrot", "3,00", kFood},
-    {31, "Waffel", "2,50", kSweet},        {32, "Kuchen", "2,50", kSweet},
+    {1, "Bier 0,5 l", "4,00", kBeer},     {2, "Radler 0,5 l", "4,00", kBeer},
+    {3, "Weizen 0,5 l", "4,50", kBeer},   {4, "Cola 0,3 l", "2,50", kDrinks},
+    {5, "Apfelschorle", "2,50", kDrinks}, {6, "Wasser 0,5 l", "2,00", kDrinks},
+    {7, "Weinschorle", "3,50", kDrinks},  {8, "Sekt 0,1 l", "3,00", kDrinks},
+    {9, "Kaffee", "2,00", kDrinks},       {10, "Pfand Becher", "2,00", kDrinks},
+    {19, "Bratwurst", "3,50", kFood},     {20, "Currywurst", "4,50", kFood},
+    {21, "Pommes", "3,00", kFood},        {22, "Brezel", "2,00", kFood},
+    {23, "Käsebrot", "3,00", kFood},      {24, "Gemüsebratling", "4,00", kFood},
+    {25, "Waffel", "2,50", kSweet},       {26, "Kuchen", "2,50", kSweet},
 };
 
 // A program folder as an organiser sets it up: articles on both key pages, the other
@@ -83,14 +84,18 @@ bool makeFixture(const QString& folder)
     SettingsFile file(ProgramInfo::forFolder(folder));
     WriteDefaultSettings(file);
     std::vector<SettingsFile::Entry> entries;
-    for (int slot = 1; slot <= ArticleTable::kSlots; ++slot)
+    for (int slot = 1; slot <= ArticleTable::kSlots; ++slot) {
+        entries.push_back({kTasten, articleName(slot), QString()});
         entries.push_back({kTasten, articlePrice(slot), QStringLiteral("0")});
+    }
     for (const FixtureArticle& a : kArticles) {
         entries.push_back({kTasten, articleName(a.slot), QString::fromUtf8(a.name)});
         entries.push_back({kTasten, articlePrice(a.slot), QString::fromUtf8(a.price)});
         entries.push_back({kTasten, articleColor(a.slot), QString::number(a.color)});
     }
     entries.push_back({kGeneral, kPicture, QStringLiteral("Sommerfest.jpg")});
+    entries.push_back({kGeneral, headerText(1), QStringLiteral("Sommerfest 2026")});
+    entries.push_back({kGeneral, headerText(2), QStringLiteral("Musikverein Talheim")});
     entries.push_back({kAuswertung, kOpeningCash, QStringLiteral("100")});
     file.IniWriteAll(entries);
     return true;
@@ -120,15 +125,15 @@ const std::vector<Screen>& screens()
          [](Form1& w, RecordingPagePrinter&) {
              w.TasteEbene1_Click();
              tap(w, 1, 2);
-             tap(w, 7);
-             tap(w, 9, 2);
+             tap(w, 4);
+             tap(w, 6, 2);
          },
          Screen::SalesScreen},
         {"kasse-seite2",
          [](Form1& w, RecordingPagePrinter&) {
              w.TasteEbene2_Click();
              tap(w, 19, 2);
-             tap(w, 20);
+             tap(w, 21);
          },
          Screen::SalesScreen},
         {"einstellungen-seite1", [](Form1& w, RecordingPagePrinter&) { w.Einstellungen_Click(); }},
