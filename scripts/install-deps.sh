@@ -39,9 +39,12 @@ for use in "$@"; do
       ;;
   esac
 done
+# One dpkg-query for all of them: the check runs at every start of ./kasse.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '/ install ok installed$/ { print $1 }') || true
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 ((${#missing[@]})) || exit 0
 
