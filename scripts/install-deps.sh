@@ -1,29 +1,50 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the register needs to build, run and be tested.
+# Installs the Debian 12 packages for one or more uses, only those that are missing:
+#   scripts/install-deps.sh            the register and its web server: build and run (./kasse)
+#   scripts/install-deps.sh --tests    and the tools the tests call (./run-tests)
+#   scripts/install-deps.sh --headless and a virtual display for a machine without one
+#   scripts/install-deps.sh --bench    and the web server benchmark's load tools
 # Quick when everything is there: apt is only called for missing packages.
 set -euo pipefail
-packages=(
-  g++ cmake ninja-build
+register=(
+  g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-translations-l10n libgl-dev
-  libcups2-dev cups-daemon cups-client cups-bsd libsodium-dev pkg-config
-  fonts-liberation2 fontconfig
-  xvfb xauth poppler-utils procps
-  # German on-screen keyboard for the touch screen (QT_IM_MODULE=qtvirtualkeyboard, see README):
-  # the input method, the QML modules its keyboard imports, and Qt Quick's headers for the
+  # the print system: the daemon, and lpadmin/lpstat/lp to set up the receipt printer
+  libcups2-dev cups-daemon cups-client
+  libsodium-dev fonts-liberation2 fontconfig
+  # German on-screen keyboard for the touch screen (QT_IM_MODULE=qtvirtualkeyboard): the
+  # input method, the QML modules its keyboard imports, and Qt Quick's headers for the
   # register's own keyboard window (platform/OnScreenKeyboard)
   qt6-virtualkeyboard-plugin qml6-module-qtquick-virtualkeyboard qml6-module-qtquick
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qt-labs-folderlistmodel qt6-declarative-dev
   # the web server program (Boost.Beast is header-only)
   libboost-dev
-  # its browser test
-  chromium chromium-driver
 )
-# Only for bench/webserver (load beside nginx): ./scripts/install-deps.sh --bench
-[ "${1:-}" = --bench ] && packages+=(wrk nginx-light python3 curl)
+headless=(xvfb xauth)
+# The browser test (Chromium and its driver), windows and screenshots on a virtual
+# display, PDF checks (pdftotext, pdftoppm), the soak's guests (curl).
+tests=(chromium chromium-driver "${headless[@]}" poppler-utils curl)
+bench=(wrk nginx-light python3 curl)
+
+packages=("${register[@]}")
+for use in "$@"; do
+  case "$use" in
+    --tests) packages+=("${tests[@]}") ;;
+    --headless) packages+=("${headless[@]}") ;;
+    --bench) packages+=("${bench[@]}") ;;
+    *)
+      echo "install-deps: unknown option $use (--tests, --headless, --bench)" >&2
+      exit 2
+      ;;
+  esac
+done
+# One dpkg-query for all of them: the check runs at every start of ./kasse.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '/ install ok installed$/ { print $1 }') || true
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 ((${#missing[@]})) || exit 0
 
@@ -36,13 +57,13 @@ elif command -v sudo >/dev/null 2>&1; then
 else
   echo "These packages are missing: ${missing[*]}" >&2
   echo "Installing them needs root rights, and sudo is not installed. Run this once as" >&2
-  echo "root (su -c '$0'), or install sudo and add this user to the group sudo." >&2
+  echo "root (su -c '$0 $*'), or install sudo and add this user to the group sudo." >&2
   exit 1
 fi
 
 echo "Installing: ${missing[*]}"
-echo "(On a fresh machine that is about 260 packages with what they need: 4-8 minutes on two" \
-  "cores, mostly without output.)"
+echo "(On a fresh machine that is a few hundred packages with what they need, several" \
+  "minutes, mostly without output; see the README for the measured numbers.)"
 # apt-get update does not wait for the lock of the package lists by itself.
 for ((waited = 0; ; waited += 10)); do
   if out=$("${apt[@]}" update -qq 2>&1); then

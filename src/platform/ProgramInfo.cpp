@@ -19,9 +19,6 @@ ProgramInfo ProgramInfo::fromApplication(QStringList& arguments)
     info.baseName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     if (info.baseName.isEmpty())
         info.baseName = QStringLiteral("TOVI-Kasse");
-    const QString fromEnv = qEnvironmentVariable("TOVI_KASSE_DIR");
-    if (!fromEnv.isEmpty())
-        info.folder = fromEnv;
     const qsizetype i = arguments.indexOf(QStringLiteral("--program-folder"));
     if (i >= 0 && i + 1 < arguments.size()) {
         info.folder = arguments.at(i + 1);

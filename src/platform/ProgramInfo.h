@@ -15,8 +15,8 @@ struct ProgramInfo
     int revision = TOVI_VERSION_PATCH;
 
     // The folder of the running executable, unless the command line names another
-    // with "--program-folder DIR" or the environment sets TOVI_KASSE_DIR (the option
-    // wins). The option is removed from `arguments`.
+    // with "--program-folder DIR", the one way to choose it (./kasse takes the same
+    // option). The option is removed from `arguments`.
     static ProgramInfo fromApplication(QStringList& arguments);
     // For tests and tools: a given folder, the program name "TOVI-Kasse".
     static ProgramInfo forFolder(const QString& folder);

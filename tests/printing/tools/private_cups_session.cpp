@@ -6,7 +6,7 @@
 // lpadmin -d Bondrucker-PDF).
 //
 //     build/tests/printing/private_cups_session > /tmp/cups.env &
-//     sleep 3; . /tmp/cups.env; build/TOVI-Kasse --program-folder /tmp/kasse
+//     sleep 3; . /tmp/cups.env; ./kasse --program-folder /tmp/kasse
 //
 // It prints the environment to use and the folder where each job is captured, and stops
 // the daemon when it is ended with Ctrl-C or kill.
