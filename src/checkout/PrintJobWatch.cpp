@@ -5,7 +5,7 @@ void PrintJobWatch::watch(std::vector<WatchedPrint> jobs)
     std::vector<Job> group;
     for (WatchedPrint& p : jobs)
         if (p.jobId > 0)
-            group.push_back({FollowedJob(p.jobId), std::move(p.document)});
+            group.push_back({FollowedJob(p.jobId, p.jobName), std::move(p.document)});
     if (!group.empty())
         m_groups.push_back(std::move(group));
 }

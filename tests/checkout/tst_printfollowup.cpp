@@ -208,6 +208,16 @@ void TestPrintFollowUp::forgottenJobCountsAsLost()
     printer.setJobState(10, PrintJobState::Unknown);
     for (int poll = 1; poll < PrintJobWatch::kUnknownPolls; ++poll)
         QVERIFY(scattered.poll(printer).lost.empty());
+
+    // A print system that forgot the job may give its id to the next one: that one's
+    // state is not this job's.
+    PrintJobWatch reused;
+    printer.setJobState(11, PrintJobState::Completed);
+    printer.renameJob(11, QStringLiteral("Bon 12"));
+    reused.watch({{11, voucher(11, QStringLiteral("Bier")), QStringLiteral("Bon 11")}});
+    for (int poll = 1; poll < PrintJobWatch::kUnknownPolls; ++poll)
+        QVERIFY(reused.poll(printer).printed.empty());
+    QCOMPARE(int(reused.poll(printer).lost.size()), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPrintFollowUp)

@@ -229,6 +229,15 @@ bool PrivateCups::resume()
     return isRunning() && ::kill(pid_t(m_daemon.processId()), SIGCONT) == 0;
 }
 
+void PrivateCups::kill()
+{
+    resume();
+    if (m_daemon.state() == QProcess::NotRunning)
+        return;
+    m_daemon.kill(); // SIGKILL to the daemon's own process id
+    m_daemon.waitForFinished(5000);
+}
+
 void PrivateCups::stop()
 {
     resume();
