@@ -10,6 +10,16 @@ void PrintJobWatch::watch(std::vector<WatchedPrint> jobs)
         m_groups.push_back(std::move(group));
 }
 
+std::vector<WatchedPrint> PrintJobWatch::followed() const
+{
+    std::vector<WatchedPrint> jobs;
+    for (const std::vector<Job>& group : m_groups)
+        for (const Job& job : group)
+            if (job.fate != FollowedJob::Fate::Printed)
+                jobs.push_back({job.follow.jobId(), job.document, job.follow.jobName()});
+    return jobs;
+}
+
 PrintJobWatch::Finished PrintJobWatch::poll(const PagePrinter& printer)
 {
     Finished out;

@@ -26,6 +26,7 @@ public:
     Fate look(const PagePrinter& printer);
 
     int jobId() const { return m_jobId; }
+    const QString& jobName() const { return m_jobName; }
     // What the last look found.
     PrintJobState lastState() const { return m_state; }
 
