@@ -203,12 +203,19 @@ int finalCheck(const QString& folder, const QString& statePath, const QString& o
         }
     }
 
-    // What still waits: vouchers in Nachdruck.txt, orders in the order folder.
+    // What still waits: vouchers in Nachdruck.txt (also those whose jobs the register still
+    // followed when it ended: it follows them on at its next start and offers them should
+    // they not print), orders in the order folder.
     QSet<qint64> waitingVouchers;
     QFile unprinted(UnprintedDocuments::pathIn(ProgramInfo::forFolder(folder)));
     if (unprinted.open(QIODevice::ReadOnly)) {
         QStringList unreadable;
-        for (const FailedPrint& d : UnprintedDocuments::decode(unprinted.readAll(), &unreadable))
+        std::vector<WatchedPrint> followed;
+        std::vector<FailedPrint> documents =
+            UnprintedDocuments::decode(unprinted.readAll(), &unreadable, &followed);
+        for (const WatchedPrint& job : followed)
+            documents.push_back(job.document);
+        for (const FailedPrint& d : documents)
             if (d.kind == FailedPrint::Kind::Voucher)
                 waitingVouchers.insert(d.voucherNumber);
     }
