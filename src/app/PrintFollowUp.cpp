@@ -3,6 +3,7 @@
 #include "app/CashierMessages.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace {
 bool sameDocument(const FailedPrint& a, const FailedPrint& b)
@@ -49,6 +50,29 @@ void PrintFollowUp::ensureLoaded()
     QString error;
     if (!m_list.load(&error))
         warn(error);
+    // Jobs an earlier run followed when it ended (also by a power cut): they may still be
+    // cancelled or lost, so they are followed on.
+    m_watch.watch(m_list.followed());
+    if (!m_watch.isEmpty() && !m_timer.isActive())
+        m_timer.start();
+}
+
+void PrintFollowUp::storeFollowed(const std::vector<FailedPrint>& lost)
+{
+    ensureLoaded();
+    std::vector<WatchedPrint> now = m_watch.followed();
+    const auto sameJobs = [](const std::vector<WatchedPrint>& a,
+                             const std::vector<WatchedPrint>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+            return x.jobId == y.jobId && x.jobName == y.jobName;
+        });
+    };
+    if (lost.empty() && sameJobs(now, m_list.followed()))
+        return;
+    m_list.setFollowed(std::move(now));
+    std::vector<FailedPrint> all = m_list.documents();
+    all.insert(all.end(), lost.begin(), lost.end());
+    store(std::move(all));
 }
 
 void PrintFollowUp::warn(const QString& text)
@@ -156,7 +180,9 @@ void PrintFollowUp::follow(std::vector<WatchedPrint> jobs)
         else
             watched.push_back(std::move(job));
     }
+    ensureLoaded();
     m_watch.watch(std::move(watched));
+    storeFollowed();
     if (!m_watch.isEmpty() && !m_timer.isActive())
         m_timer.start();
 }
@@ -171,9 +197,10 @@ void PrintFollowUp::checkJobs()
     // A job came out: the printer prints again.
     if (!finished.printed.empty())
         m_messages.clearNotice(PrintFollowUp::kPrinterHolds);
+    // A lost document joins the list in the same write that stops following its job.
+    storeFollowed(finished.lost);
     if (finished.lost.empty())
         return;
-    keep(finished.lost);
     offer(finished.lost,
           QStringLiteral("Der Drucker hat diese Belege angenommen, aber NICHT gedruckt:"), true);
 }

@@ -49,6 +49,9 @@ private:
     void offer(std::vector<FailedPrint> documents, const QString& reason, bool fatePerDocument);
     void printAgain(const std::vector<FailedPrint>& documents, const QString& reason);
     void follow(std::vector<WatchedPrint> jobs);
+    // Keeps the followed jobs on the disk when they changed; `lost` joins the documents
+    // in the same write.
+    void storeFollowed(const std::vector<FailedPrint>& lost = {});
     void warn(const QString& text);
 
     CashierMessages& m_messages;

@@ -66,7 +66,7 @@ void Checkout::sortOut(const PrintJobResult& job, FailedPrint document, Checkout
         document.pdfPath = job.pdfPath;
         out.failedPrints.push_back(std::move(document));
     } else if (job.jobId > 0) {
-        out.acceptedPrints.push_back({job.jobId, std::move(document)});
+        out.acceptedPrints.push_back({job.jobId, std::move(document), job.jobName});
     }
 }
 
@@ -198,7 +198,7 @@ std::vector<FailedPrint> Checkout::reprint(const std::vector<FailedPrint>& faile
                 still.pdfPath = job.pdfPath;
             again.push_back(still);
         } else if (accepted) {
-            accepted->push_back({job.jobId, f});
+            accepted->push_back({job.jobId, f, job.jobName});
         }
     }
     return again;

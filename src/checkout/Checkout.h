@@ -36,6 +36,8 @@ struct WatchedPrint
     int jobId = 0;
     // What to name (and print again) should the job not complete.
     FailedPrint document;
+    // Its name in the print system (PrintJobResult::jobName).
+    QString jobName{};
 };
 
 // What a checkout did, for the main window to show.

@@ -5,9 +5,19 @@ void PrintJobWatch::watch(std::vector<WatchedPrint> jobs)
     std::vector<Job> group;
     for (WatchedPrint& p : jobs)
         if (p.jobId > 0)
-            group.push_back({FollowedJob(p.jobId), std::move(p.document)});
+            group.push_back({FollowedJob(p.jobId, p.jobName), std::move(p.document)});
     if (!group.empty())
         m_groups.push_back(std::move(group));
+}
+
+std::vector<WatchedPrint> PrintJobWatch::followed() const
+{
+    std::vector<WatchedPrint> jobs;
+    for (const std::vector<Job>& group : m_groups)
+        for (const Job& job : group)
+            if (job.fate != FollowedJob::Fate::Printed)
+                jobs.push_back({job.follow.jobId(), job.document, job.follow.jobName()});
+    return jobs;
 }
 
 PrintJobWatch::Finished PrintJobWatch::poll(const PagePrinter& printer)

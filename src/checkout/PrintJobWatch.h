@@ -31,6 +31,11 @@ public:
     };
     Finished poll(const PagePrinter& printer);
 
+    // The jobs not yet done with: still waiting, or lost but not yet named (their sale
+    // still waits), in the order they were watched. Kept on the disk, so that a register
+    // that ends meanwhile follows them again at its next start.
+    std::vector<WatchedPrint> followed() const;
+
 private:
     struct Job
     {

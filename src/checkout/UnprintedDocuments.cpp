@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
 
 namespace {
 const QString kFileName = QStringLiteral("Nachdruck.txt");
@@ -16,6 +17,7 @@ const QString kFileName = QStringLiteral("Nachdruck.txt");
 const QString kPdfFolderName = QStringLiteral("Druckausgabe");
 const QString kVoucher = QStringLiteral("Bon");
 const QString kReceipt = QStringLiteral("Quittung");
+const QString kFollowedJob = QStringLiteral("Auftrag");
 constexpr qint64 kLargestNumber = 999999999999999;
 
 QString escaped(QString text)
@@ -94,6 +96,19 @@ std::optional<FailedPrint> decodeLine(const QString& line)
     return std::nullopt;
 }
 
+std::optional<WatchedPrint> decodeFollowedLine(const QString& line)
+{
+    const QStringList f = line.split(u';');
+    if (f.size() < 4 || f[0] != kFollowedJob)
+        return std::nullopt;
+    const auto jobId = wholeNumber(f[1], 1, std::numeric_limits<int>::max());
+    const auto jobName = unescaped(f[2]);
+    auto document = decodeLine(f.mid(3).join(u';'));
+    if (!jobId || !jobName || !document)
+        return std::nullopt;
+    return WatchedPrint{int(*jobId), std::move(*document), *jobName};
+}
+
 QString encodeLine(const FailedPrint& p)
 {
     if (p.kind == FailedPrint::Kind::Voucher)
@@ -121,18 +136,25 @@ QString UnprintedDocuments::pdfFolder() const
 }
 
 QByteArray UnprintedDocuments::encode(const std::vector<FailedPrint>& documents,
-                                      const QStringList& unreadable)
+                                      const QStringList& unreadable,
+                                      const std::vector<WatchedPrint>& followed)
 {
     QByteArray bytes;
     for (const FailedPrint& p : documents)
         bytes += Windows1252::encode(encodeLine(p)) + "\r\n";
+    for (const WatchedPrint& job : followed)
+        bytes += Windows1252::encode(QStringList{kFollowedJob, QString::number(job.jobId),
+                                                 escaped(job.jobName), encodeLine(job.document)}
+                                         .join(u';')) +
+                 "\r\n";
     for (const QString& line : unreadable)
         bytes += Windows1252::encode(line) + "\r\n";
     return bytes;
 }
 
 std::vector<FailedPrint> UnprintedDocuments::decode(const QByteArray& bytes,
-                                                    QStringList* unreadable)
+                                                    QStringList* unreadable,
+                                                    std::vector<WatchedPrint>* followed)
 {
     std::vector<FailedPrint> documents;
     for (const QString& line : TextFile::splitLines(Windows1252::decode(bytes))) {
@@ -140,6 +162,8 @@ std::vector<FailedPrint> UnprintedDocuments::decode(const QByteArray& bytes,
             continue;
         if (auto p = decodeLine(line))
             documents.push_back(std::move(*p));
+        else if (auto job = followed ? decodeFollowedLine(line) : std::nullopt)
+            followed->push_back(std::move(*job));
         else if (unreadable)
             unreadable->append(line);
     }
@@ -149,6 +173,7 @@ std::vector<FailedPrint> UnprintedDocuments::decode(const QByteArray& bytes,
 bool UnprintedDocuments::load(QString* error)
 {
     m_documents.clear();
+    m_followed.clear();
     m_unreadable.clear();
     QFile file(path());
     if (!file.exists())
@@ -159,7 +184,7 @@ bool UnprintedDocuments::load(QString* error)
                      .arg(QDir::toNativeSeparators(path()), file.errorString());
         return false;
     }
-    m_documents = decode(file.readAll(), &m_unreadable);
+    m_documents = decode(file.readAll(), &m_unreadable, &m_followed);
     return true;
 }
 
@@ -168,9 +193,10 @@ bool UnprintedDocuments::store(std::vector<FailedPrint> documents, QString* erro
     m_documents = std::move(documents);
     int errorNumber = 0;
     const bool stored =
-        m_documents.empty() && m_unreadable.isEmpty()
+        m_documents.empty() && m_followed.empty() && m_unreadable.isEmpty()
             ? Files::removeDurably(path())
-            : Files::replaceAtomically(path(), encode(m_documents, m_unreadable), &errorNumber);
+            : Files::replaceAtomically(path(), encode(m_documents, m_unreadable, m_followed),
+                                       &errorNumber);
     if (!stored)
         *error = QStringLiteral("Die Liste der nicht gedruckten Belege\n%1\nkann nicht "
                                 "gespeichert werden (%2). Sie gilt nur, bis die Kasse endet.")

@@ -17,6 +17,11 @@
 //
 //     Bon;<voucher number>;<slot>;<price text>;<article name>;<PDF copy>
 //     Quittung;<quantity of slot 1>,<slot 2>,...,<slot 36>;<PDF copy>
+//     Auftrag;<job id>;<job name>;<a Bon or Quittung line>
+//
+// An "Auftrag" line is a document the printer took whose job is still followed (it may
+// yet be cancelled); it is not offered for printing, only followed again at the next
+// start. Older registers keep such lines as unreadable and never print them.
 //
 // In the texts "%" is written as %25, ";" as %3B, CR as %0D and LF as %0A. <PDF copy> is
 // the copy saved when the printer refused the document, or empty. Every change replaces
@@ -36,6 +41,10 @@ public:
     // it exists but cannot be read.
     bool load(QString* error);
     const std::vector<FailedPrint>& documents() const { return m_documents; }
+    // The jobs still followed (see "Auftrag" above).
+    const std::vector<WatchedPrint>& followed() const { return m_followed; }
+    // Changes the followed jobs in memory; store() writes them with the documents.
+    void setFollowed(std::vector<WatchedPrint> jobs) { m_followed = std::move(jobs); }
     int unreadableLines() const { return int(m_unreadable.size()); }
 
     // Makes `documents` the list and stores it. False, with a German `error`, when the
@@ -48,12 +57,16 @@ public:
 
     // The text form, for the file and its tests.
     static QByteArray encode(const std::vector<FailedPrint>& documents,
-                             const QStringList& unreadable = {});
-    // The documents of a file; lines that are not readable go to `unreadable`.
-    static std::vector<FailedPrint> decode(const QByteArray& bytes, QStringList* unreadable);
+                             const QStringList& unreadable = {},
+                             const std::vector<WatchedPrint>& followed = {});
+    // The documents of a file; lines that are not readable go to `unreadable`, followed
+    // jobs to `followed` (when given).
+    static std::vector<FailedPrint> decode(const QByteArray& bytes, QStringList* unreadable,
+                                           std::vector<WatchedPrint>* followed = nullptr);
 
 private:
     ProgramInfo m_program;
     std::vector<FailedPrint> m_documents;
+    std::vector<WatchedPrint> m_followed;
     QStringList m_unreadable;
 };

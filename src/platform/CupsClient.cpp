@@ -262,6 +262,7 @@ PrintJobResult submitJob(const QString& printer, const QString& title, const QBy
             // unknown, and asking again would only wait once more.
             PrintJobResult r = silent(title);
             r.jobId = jobId;
+            r.jobName = title;
             return r;
         }
         PrintJobResult r = failed(status, printer, title);
@@ -272,6 +273,7 @@ PrintJobResult submitJob(const QString& printer, const QString& title, const QBy
     PrintJobResult r;
     r.ok = true;
     r.jobId = jobId;
+    r.jobName = title;
     return r;
 }
 
@@ -426,7 +428,7 @@ PrintJobResult CupsClient::submit(const Printer& printer, const QString& title,
                      mediaFor(printer.details.get(), mediaWidth, mediaLength));
 }
 
-PrintJobState CupsClient::jobState(int jobId)
+PrintJobState CupsClient::jobState(int jobId, const QString& jobName)
 {
     if (jobId <= 0)
         return PrintJobState::Unknown;
@@ -437,10 +439,15 @@ PrintJobState CupsClient::jobState(int jobId)
     if (!connection)
         return connection.timedOut() ? PrintJobState::NoAnswer : PrintJobState::Unknown;
     IppPtr job = ask(connection.get(), IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", uri,
-                     {"job-state", "job-state-reasons", "job-printer-uri"});
+                     {"job-state", "job-state-reasons", "job-printer-uri", "job-name"});
     ipp_attribute_t* state = job ? ippFindAttribute(job.get(), "job-state", IPP_TAG_ENUM) : nullptr;
     if (!state)
         return connection.timedOut() ? PrintJobState::NoAnswer : PrintJobState::Unknown;
+    if (!jobName.isEmpty()) {
+        ipp_attribute_t* name = ippFindAttribute(job.get(), "job-name", IPP_TAG_NAME);
+        if (name && QString::fromUtf8(ippGetString(name, 0, nullptr)) != jobName)
+            return PrintJobState::Unknown; // the id of a forgotten job, given to another
+    }
     const int value = ippGetInteger(state, 0);
     const bool waiting = value == IPP_JSTATE_PENDING || value == IPP_JSTATE_PROCESSING;
     return stateFrom(value, waiting && printerStopped(connection.get(), job.get()));

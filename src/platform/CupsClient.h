@@ -64,6 +64,8 @@ PrintJobResult submit(const QString& printerName, const QString& title, const QB
 PrintJobResult submit(const Printer& printer, const QString& title, const QByteArray& data,
                       const char* format, double mediaWidth, double mediaLength);
 
-PrintJobState jobState(int jobId);
+// With a `jobName`, a job of another name under that id counts as Unknown (see
+// PagePrinter::jobState).
+PrintJobState jobState(int jobId, const QString& jobName = QString());
 
 } // namespace CupsClient

@@ -41,9 +41,9 @@ QString CupsPagePrinter::deviceName() const
     return CupsClient::defaultPrinter(false).printer.name;
 }
 
-PrintJobState CupsPagePrinter::jobState(int jobId) const
+PrintJobState CupsPagePrinter::jobState(int jobId, const QString& jobName) const
 {
-    return CupsClient::jobState(jobId);
+    return CupsClient::jobState(jobId, jobName);
 }
 
 PrintJobResult CupsPagePrinter::keepCopy(PrintJobResult result, const QByteArray& pdf,

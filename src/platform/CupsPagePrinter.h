@@ -24,7 +24,7 @@ public:
     double printableWidth() const override;
     PrintJobResult endDocument(const QString& documentName) override;
     QString deviceName() const override;
-    PrintJobState jobState(int jobId) const override;
+    PrintJobState jobState(int jobId, const QString& jobName = QString()) const override;
 
     // Off: no PDF file is ever made: a document the printer refuses is not copied into the
     // PDF folder, and without any printer set up a document is not saved there in its place

@@ -4,7 +4,7 @@
 
 FollowedJob::Fate FollowedJob::look(const PagePrinter& printer)
 {
-    m_state = printer.jobState(m_jobId);
+    m_state = printer.jobState(m_jobId, m_jobName);
     switch (m_state) {
     case PrintJobState::Completed:
         return Fate::Printed;

@@ -15,17 +15,24 @@ public:
 
     enum class Fate { Waiting, Printed, Lost };
 
-    explicit FollowedJob(int jobId) : m_jobId(jobId) {}
+    // With the job's name, an id the print system gave to another job does not count as
+    // this one (see PagePrinter::jobState).
+    explicit FollowedJob(int jobId, QString jobName = QString())
+        : m_jobId(jobId), m_jobName(std::move(jobName))
+    {
+    }
 
     // Asks the print system once about the job.
     Fate look(const PagePrinter& printer);
 
     int jobId() const { return m_jobId; }
+    const QString& jobName() const { return m_jobName; }
     // What the last look found.
     PrintJobState lastState() const { return m_state; }
 
 private:
     int m_jobId;
+    QString m_jobName;
     int m_unknownLooks = 0;
     PrintJobState m_state = PrintJobState::Pending;
 };

@@ -50,6 +50,8 @@ public:
     // is set up.
     virtual QString deviceName() const = 0;
 
-    // State of a job submitted earlier (by this printer or by the raw spooler on it).
-    virtual PrintJobState jobState(int jobId) const = 0;
+    // State of a job submitted earlier (by this printer or by the raw spooler on it). With
+    // a `jobName`, an id that now belongs to a job of another name counts as Unknown: the
+    // job of that name was forgotten, and its id given to another one.
+    virtual PrintJobState jobState(int jobId, const QString& jobName = QString()) const = 0;
 };

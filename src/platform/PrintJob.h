@@ -23,6 +23,10 @@ struct PrintJobResult
     // end errorGerman with them as a detail. ("{}" lets brace-initialised results leave
     // it out without a warning.)
     QString systemMessage{};
+    // The name the job was given in the print system (its title), to tell it from a job
+    // that later gets the same id: a print system killed before it saved its jobs comes
+    // back without them and hands their ids out again.
+    QString jobName{};
 };
 
 // State of a submitted job as the print system reports it.

@@ -28,10 +28,14 @@ PrintJobResult RecordingPagePrinter::endDocument(const QString& documentName)
     PrintJobResult result;
     result.ok = true;
     result.jobId = m_nextJobId++;
+    result.jobName = documentName;
+    m_jobNames.insert(result.jobId, documentName);
     return result;
 }
 
-PrintJobState RecordingPagePrinter::jobState(int jobId) const
+PrintJobState RecordingPagePrinter::jobState(int jobId, const QString& jobName) const
 {
+    if (!jobName.isEmpty() && m_jobNames.contains(jobId) && m_jobNames.value(jobId) != jobName)
+        return PrintJobState::Unknown;
     return m_states.value(jobId, PrintJobState::Completed);
 }

@@ -24,13 +24,15 @@ public:
     // succeeds with the next job id.
     void queueResult(const PrintJobResult& result) { m_queued.push_back(result); }
     void setJobState(int jobId, PrintJobState state) { m_states.insert(jobId, state); }
+    // The print system gave the id to another job (after it forgot the first one).
+    void renameJob(int jobId, const QString& jobName) { m_jobNames.insert(jobId, jobName); }
 
     double textWidth(const QString& text) const override;
     double printableWidth() const override { return m_printableWidth; }
     PrintJobResult endDocument(const QString& documentName) override;
     QString deviceName() const override { return m_deviceName; }
     // Completed for every job unless a test set another state.
-    PrintJobState jobState(int jobId) const override;
+    PrintJobState jobState(int jobId, const QString& jobName = QString()) const override;
 
     // Every ended document, oldest first.
     const std::vector<PageDocument>& documents() const { return m_documents; }
@@ -48,6 +50,7 @@ private:
     QString m_deviceName = QStringLiteral("Testdrucker");
     std::vector<PrintJobResult> m_queued;
     QHash<int, PrintJobState> m_states;
+    QHash<int, QString> m_jobNames;
     std::vector<PageDocument> m_documents;
     int m_nextJobId = 1;
     mutable int m_widthCalls = 0;

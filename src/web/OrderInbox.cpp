@@ -143,7 +143,7 @@ OrderTick OrderInbox::take(const Candidate& order, const QImage& picture,
         return kept;
     }
     m_handedOver.insert(order.name);
-    m_inPrint = InPrint{order, marker, FollowedJob(job.jobId), repeat};
+    m_inPrint = InPrint{order, marker, FollowedJob(job.jobId, job.jobName), repeat};
     OrderTick handedOver = follow(job.jobId > 0 ? m_settleMs : -1);
     handedOver.job = job;
     handedOver.offPaper = offPaper;

@@ -36,6 +36,7 @@ private slots:
     void heldJobIsReported();
     void readOnlySettingsAreToldOnEveryPress();
     void refusedVoucherIsOfferedAgainAfterARestart();
+    void heldJobIsFollowedAcrossAPowerCut();
     void voucherLayoutOffThePaperIsToldOnce();
     void receiptOffThePaperIsToldOnce();
 
@@ -308,9 +309,9 @@ void TestCheckoutScreen::refusedVoucherIsOfferedAgainAfterARestart()
              qPrintable(asked()[1]));
     QVERIFY(!asked()[1].contains(QStringLiteral("Bon 1:")));
     QCOMPARE(documentNames(), (QStringList{"Bon 1", "Bon 2", "Bon 3", "Bon 2"}));
-    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("Nachdruck.txt"))));
-    // Once the printer has printed it, its PDF copy goes too.
+    // Once the printer has printed it, its PDF copy goes too, and so does the list.
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(copy), 5000);
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("Nachdruck.txt"))));
 
     // Printed once: the next start offers nothing, and nothing was booked twice.
     restart();
@@ -318,6 +319,33 @@ void TestCheckoutScreen::refusedVoucherIsOfferedAgainAfterARestart()
     QCOMPARE(asked().size(), 2);
     QCOMPARE(documentNames().count(QStringLiteral("Bon 2")), 2);
     QCOMPARE(m_window->settingsFile().IniRead("General", "ID"), QStringLiteral("3"));
+}
+
+// The printer holds a sale's vouchers when the register loses its power. Started again, it
+// follows their jobs on: cancelled at the printer, they are offered for printing again.
+void TestCheckoutScreen::heldJobIsFollowedAcrossAPowerCut()
+{
+    m_printer->setJobState(1, PrintJobState::Held);
+    m_printer->setJobState(2, PrintJobState::Held);
+    tap(5, 2);
+    checkout();
+    QVERIFY(m_prompts.shown.empty());
+    restart();
+    QTest::qWait(PrintFollowUp::kPollMs + 200);
+    QVERIFY(asked().isEmpty()); // still held: nothing to say
+    m_printer->setJobState(1, PrintJobState::Completed);
+    m_printer->setJobState(2, PrintJobState::Canceled);
+    QTRY_COMPARE_WITH_TIMEOUT(asked().size(), 1, PrintFollowUp::kPollMs * 3);
+    QVERIFY2(asked()[0].contains(QStringLiteral("Bon 2: Taste 5 (2,50 \u20AC)")),
+             qPrintable(asked()[0]));
+    QVERIFY(!asked()[0].contains(QStringLiteral("Bon 1:")));
+    QTRY_COMPARE(documentNames(), (QStringList{"Bon 1", "Bon 2", "Bon 2"}));
+    // Printed again, nothing is left to follow or offer at the next start.
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(m_dir->filePath(QStringLiteral("Nachdruck.txt"))),
+                             PrintFollowUp::kPollMs * 3);
+    restart();
+    QTest::qWait(PrintFollowUp::kPollMs + 200);
+    QCOMPARE(asked().size(), 1);
 }
 
 void TestCheckoutScreen::voucherLayoutOffThePaperIsToldOnce()

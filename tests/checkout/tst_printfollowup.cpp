@@ -72,7 +72,36 @@ void TestPrintFollowUp::listSurvivesTheDiskExactly()
         QCOMPARE(b.receiptQuantities, a.receiptQuantities);
         QCOMPARE(b.pdfPath, a.pdfPath);
     }
+    QVERIFY(again.followed().empty());
+
+    // Jobs still followed are kept beside them, and read back as they were.
+    const std::vector<WatchedPrint> followed{
+        {7, voucher(44, QStringLiteral("Cola; klein")), QStringLiteral("Bon 44")},
+        {8, receipt, QStringLiteral("Quittung; 100%")}};
+    list.setFollowed(followed);
+    QVERIFY2(list.store(stored, &error), qPrintable(error));
+    QVERIFY(again.load(&error));
+    QCOMPARE(again.documents().size(), stored.size());
+    QCOMPARE(again.followed().size(), followed.size());
+    for (size_t i = 0; i < followed.size(); ++i) {
+        QCOMPARE(again.followed()[i].jobId, followed[i].jobId);
+        QCOMPARE(again.followed()[i].jobName, followed[i].jobName);
+        QCOMPARE(again.followed()[i].document.voucherNumber, followed[i].document.voucherNumber);
+        QCOMPARE(again.followed()[i].document.articleName, followed[i].document.articleName);
+        QCOMPARE(again.followed()[i].document.receiptQuantities,
+                 followed[i].document.receiptQuantities);
+    }
+    QCOMPARE(again.unreadableLines(), 0);
+    // A reader that knows no followed jobs keeps their lines and prints none of them.
+    QStringList unknown;
+    QFile followedFile(list.path());
+    QVERIFY(followedFile.open(QIODevice::ReadOnly));
+    QCOMPARE(UnprintedDocuments::decode(followedFile.readAll(), &unknown).size(), stored.size());
+    QCOMPARE(unknown.size(), 2);
+    QVERIFY(unknown[0].startsWith(QStringLiteral("Auftrag;7;Bon 44;Bon;44;5;2,50;Cola%3B klein;")));
+
     // An empty list leaves no file behind.
+    again.setFollowed({});
     QVERIFY(again.store({}, &error));
     QVERIFY(!QFile::exists(list.path()));
 }
@@ -208,6 +237,16 @@ void TestPrintFollowUp::forgottenJobCountsAsLost()
     printer.setJobState(10, PrintJobState::Unknown);
     for (int poll = 1; poll < PrintJobWatch::kUnknownPolls; ++poll)
         QVERIFY(scattered.poll(printer).lost.empty());
+
+    // A print system that forgot the job may give its id to the next one: that one's
+    // state is not this job's.
+    PrintJobWatch reused;
+    printer.setJobState(11, PrintJobState::Completed);
+    printer.renameJob(11, QStringLiteral("Bon 12"));
+    reused.watch({{11, voucher(11, QStringLiteral("Bier")), QStringLiteral("Bon 11")}});
+    for (int poll = 1; poll < PrintJobWatch::kUnknownPolls; ++poll)
+        QVERIFY(reused.poll(printer).printed.empty());
+    QCOMPARE(int(reused.poll(printer).lost.size()), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPrintFollowUp)

@@ -5,6 +5,7 @@
 #include "platform/CupsClient.h"
 #include "platform/CupsPagePrinter.h"
 #include "platform/CupsRawSpooler.h"
+#include "platform/FollowedJob.h"
 #include "platform/PrintFont.h"
 #include "platform/RasterPageRenderer.h"
 #include "platform/RawQueue.h"
@@ -173,6 +174,7 @@ private slots:
     void printSystemErrorsSpeakGerman();
     void webOrdersStayUntilOnPaper();
     void hungPrintSystemIsGivenUpQuickly();
+    void jobOfACrashedPrintSystemIsNotTakenForAnother();
     void silentPrintSystemIsReported();
 
 private:
@@ -622,6 +624,40 @@ void TestCupsPrinting::hungPrintSystemIsGivenUpQuickly()
         QThread::msleep(500);
     QVERIFY2(again.ok, qPrintable(again.errorGerman));
     QVERIFY(m_cups.waitForJob(kQueue, again.jobId));
+}
+
+// A print system that crashes right after it took a job comes back without the job (it
+// saves its jobs only now and then) and gives the job's id to the next one. The job
+// followed under that id is not taken for the other: it counts as forgotten.
+void TestCupsPrinting::jobOfACrashedPrintSystemIsNotTakenForAnother()
+{
+    // A clean restart first: the daemon has saved its queue, and knows it after the crash.
+    m_cups.stop();
+    QVERIFY2(m_cups.start(), qPrintable(m_cups.lastError()));
+    CupsPagePrinter printer(pdfFolder(), m_clock);
+    QVERIFY2(m_cups.setEnabled(kQueue, false), qPrintable(m_cups.lastError()));
+    const PrintJobResult forgotten =
+        PrintVouchers(printer, Voucher::firstRunLayout(), "Bier", "3", 70, kDate, QImage());
+    QVERIFY2(forgotten.ok, qPrintable(forgotten.errorGerman));
+    QCOMPARE(forgotten.jobName, QStringLiteral("Bon 70"));
+    m_cups.kill();
+    QVERIFY2(m_cups.start(), qPrintable(m_cups.lastError()));
+    QVERIFY2(m_cups.setEnabled(kQueue, true), qPrintable(m_cups.lastError()));
+    // The daemon goes back to the last id it saved: one of the next jobs gets the id again.
+    PrintJobResult next;
+    for (int n = 71; n < 91 && next.jobId != forgotten.jobId; ++n) {
+        next = PrintVouchers(printer, Voucher::firstRunLayout(), "Bier", "3", n, kDate, QImage());
+        QVERIFY2(next.ok, qPrintable(next.errorGerman));
+    }
+    QCOMPARE(next.jobId, forgotten.jobId);
+    QCOMPARE(waitForState(printer, next.jobId, PrintJobState::Completed), PrintJobState::Completed);
+
+    QCOMPARE(printer.jobState(forgotten.jobId, forgotten.jobName), PrintJobState::Unknown);
+    QCOMPARE(printer.jobState(next.jobId, next.jobName), PrintJobState::Completed);
+    FollowedJob followed(forgotten.jobId, forgotten.jobName);
+    for (int look = 1; look < FollowedJob::kUnknownLooks; ++look)
+        QCOMPARE(followed.look(printer), FollowedJob::Fate::Waiting);
+    QCOMPARE(followed.look(printer), FollowedJob::Fate::Lost);
 }
 
 void TestCupsPrinting::silentPrintSystemIsReported()

@@ -173,22 +173,25 @@ int finalCheck(const QString& folder, const QString& statePath, const QString& o
     QMap<QString, QStringList> orderPrints; // place → "first"/"repeat" in job order
     int unreadableOrders = 0, receipts = 0, otherJobs = 0;
     const QDir jobs(capture);
-    static const QRegularExpression jobName(QStringLiteral("^job-(\\d+)\\.data$"));
+    // job-N.data, and job-N~2.data ... for later jobs of the same id (a restarted cupsd
+    // hands out the ids of jobs it had not saved again); in the order they were printed.
+    static const QRegularExpression jobName(QStringLiteral("^(job-\\d+(~\\d+)?)\\.data$"));
     static const QRegularExpression voucherTitle(QStringLiteral("^Bon (\\d+)$"));
     static const QRegularExpression placeLine(QStringLiteral("Tisch/Name: (Soak-\\d+)"));
-    QMap<int, QString> byId;
-    for (const QString& name : jobs.entryList({QStringLiteral("job-*.data")}, QDir::Files)) {
+    QList<QPair<QString, QString>> printedJobs; // base name, data file
+    for (const QString& name :
+         jobs.entryList({QStringLiteral("job-*.data")}, QDir::Files, QDir::Time | QDir::Reversed)) {
         const auto m = jobName.match(name);
         if (m.hasMatch())
-            byId.insert(m.captured(1).toInt(), name);
+            printedJobs.append({m.captured(1), name});
     }
-    for (auto it = byId.cbegin(); it != byId.cend(); ++it) {
+    for (auto it = printedJobs.cbegin(); it != printedJobs.cend(); ++it) {
         const QString title =
-            readText(jobs.filePath(QStringLiteral("job-%1.title").arg(it.key()))).trimmed();
+            readText(jobs.filePath(it->first + QStringLiteral(".title"))).trimmed();
         if (const auto v = voucherTitle.match(title); v.hasMatch()) {
             ++voucherPrints[v.captured(1).toLongLong()];
         } else if (title.startsWith(QStringLiteral("Bestellung"))) {
-            const auto place = placeLine.match(pdfText(jobs.filePath(it.value())));
+            const auto place = placeLine.match(pdfText(jobs.filePath(it->second)));
             if (!place.hasMatch()) {
                 ++unreadableOrders;
                 continue;
@@ -203,12 +206,19 @@ int finalCheck(const QString& folder, const QString& statePath, const QString& o
         }
     }
 
-    // What still waits: vouchers in Nachdruck.txt, orders in the order folder.
+    // What still waits: vouchers in Nachdruck.txt (also those whose jobs the register still
+    // followed when it ended: it follows them on at its next start and offers them should
+    // they not print), orders in the order folder.
     QSet<qint64> waitingVouchers;
     QFile unprinted(UnprintedDocuments::pathIn(ProgramInfo::forFolder(folder)));
     if (unprinted.open(QIODevice::ReadOnly)) {
         QStringList unreadable;
-        for (const FailedPrint& d : UnprintedDocuments::decode(unprinted.readAll(), &unreadable))
+        std::vector<WatchedPrint> followed;
+        std::vector<FailedPrint> documents =
+            UnprintedDocuments::decode(unprinted.readAll(), &unreadable, &followed);
+        for (const WatchedPrint& job : followed)
+            documents.push_back(job.document);
+        for (const FailedPrint& d : documents)
             if (d.kind == FailedPrint::Kind::Voucher)
                 waitingVouchers.insert(d.voucherNumber);
     }

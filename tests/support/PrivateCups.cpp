@@ -14,23 +14,30 @@
 
 namespace {
 // The capture backend: "capture:/FOLDER" writes job N as FOLDER/job-N.data with its
-// title, content type and options beside it. The data file appears last, complete.
+// title, content type and options beside it. The data file appears last, complete. A
+// daemon that crashed hands out the ids of jobs it had not saved again: a later job of the
+// same id is kept beside the first, as job-N~2.data, job-N~3.data, ...
 const char* const kCaptureBackend = R"(#!/bin/sh
 if [ $# -eq 0 ]; then
   echo 'direct capture "Unknown" "Capture backend of the tests"'
   exit 0
 fi
 dir=${DEVICE_URI#capture:}
-job=$1
-printf '%s' "$3" > "$dir/job-$job.title"
-printf '%s' "$CONTENT_TYPE" > "$dir/job-$job.type"
-printf '%s' "$5" > "$dir/job-$job.options"
+base="$dir/job-$1"
+n=1
+while [ -e "$base.title" ]; do
+  n=$((n + 1))
+  base="$dir/job-$1~$n"
+done
+printf '%s' "$3" > "$base.title"
+printf '%s' "$CONTENT_TYPE" > "$base.type"
+printf '%s' "$5" > "$base.options"
 if [ $# -ge 6 ]; then
-  cat "$6" > "$dir/job-$job.part" || exit 1
+  cat "$6" > "$base.part" || exit 1
 else
-  cat > "$dir/job-$job.part" || exit 1
+  cat > "$base.part" || exit 1
 fi
-mv "$dir/job-$job.part" "$dir/job-$job.data"
+mv "$base.part" "$base.data"
 exit 0
 )";
 
@@ -229,6 +236,15 @@ bool PrivateCups::resume()
     return isRunning() && ::kill(pid_t(m_daemon.processId()), SIGCONT) == 0;
 }
 
+void PrivateCups::kill()
+{
+    resume();
+    if (m_daemon.state() == QProcess::NotRunning)
+        return;
+    m_daemon.kill(); // SIGKILL to the daemon's own process id
+    m_daemon.waitForFinished(5000);
+}
+
 void PrivateCups::stop()
 {
     resume();
@@ -322,16 +338,16 @@ std::vector<PrivateCups::CapturedJob> PrivateCups::capturedJobs(const QString& q
 {
     std::vector<CapturedJob> jobs;
     const QDir dir(captureFolder(queue));
-    static const QRegularExpression dataName(QStringLiteral("^job-(\\d+)\\.data$"));
+    static const QRegularExpression dataName(QStringLiteral("^(job-(\\d+)(~\\d+)?)\\.data$"));
     for (const QString& name :
          dir.entryList({QStringLiteral("job-*.data")}, QDir::Files, QDir::Name)) {
         const auto m = dataName.match(name);
         if (!m.hasMatch())
             continue;
         CapturedJob job;
-        job.jobId = m.captured(1).toInt();
+        job.jobId = m.captured(2).toInt();
         const auto read = [&](const QString& suffix) {
-            QFile f(dir.filePath(QStringLiteral("job-%1.%2").arg(job.jobId).arg(suffix)));
+            QFile f(dir.filePath(m.captured(1) + u'.' + suffix));
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         };
         job.data = read(QStringLiteral("data"));

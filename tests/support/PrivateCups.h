@@ -49,6 +49,9 @@ public:
     // go on; stop() resumes it first.
     bool freeze();
     bool resume();
+    // Kills the daemon (SIGKILL to its process id), as a crash: what it had not yet saved
+    // of its jobs is gone when it starts again (start() on the same folders).
+    void kill();
 
     // A queue with a driver printing into its own capture folder; made the default
     // printer unless told otherwise. Without a PPD file the driver hands PDF on unchanged

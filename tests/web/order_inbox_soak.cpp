@@ -25,7 +25,7 @@ public:
     }
     double printableWidth() const override { return 72; }
     QString deviceName() const override { return QStringLiteral("Protokoll"); }
-    PrintJobState jobState(int) const override { return PrintJobState::Completed; }
+    PrintJobState jobState(int, const QString&) const override { return PrintJobState::Completed; }
     PrintJobResult endDocument(const QString& documentName) override
     {
         const PageDocument doc = takeDocument(documentName);

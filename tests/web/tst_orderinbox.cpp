@@ -269,6 +269,8 @@ void TestOrderInbox::orderStaysUntilItsJobCompleted_data()
     // Whether the cashier is told that web orders wait, per tick.
     QTest::addColumn<std::vector<bool>>("waits");
     QTest::addColumn<QStringList>("documents");
+    // After the first look the print system forgets the job and gives its id to another.
+    QTest::addColumn<bool>("idReused");
 
     using S = PrintJobState;
     const Outcome printing = Outcome::Printing;
@@ -276,36 +278,42 @@ void TestOrderInbox::orderStaysUntilItsJobCompleted_data()
     QTest::newRow("completes at the next look")
         << std::vector<S>{S::Pending, S::Completed}
         << std::vector<Outcome>{printing, printed, printed, Outcome::NoOrder}
-        << std::vector<bool>{false, false, false, false} << QStringList{"a.txt", "b.txt"};
+        << std::vector<bool>{false, false, false, false} << QStringList{"a.txt", "b.txt"} << false;
     QTest::newRow("printer stopped: one job waits, the others stay, told once")
         << std::vector<S>{S::Stopped, S::Stopped, S::Completed}
         << std::vector<Outcome>{printing, printing, printed, printed, Outcome::NoOrder}
-        << std::vector<bool>{true, true, false, false, false} << QStringList{"a.txt", "b.txt"};
+        << std::vector<bool>{true, true, false, false, false} << QStringList{"a.txt", "b.txt"}
+        << false;
     QTest::newRow("held job") << std::vector<S>{S::Held, S::Completed}
                               << std::vector<Outcome>{printing, printed, printed}
                               << std::vector<bool>{true, false, false}
-                              << QStringList{"a.txt", "b.txt"};
+                              << QStringList{"a.txt", "b.txt"} << false;
     QTest::newRow("print system silent: waits, nothing lost")
         << std::vector<S>{S::NoAnswer, S::NoAnswer, S::NoAnswer, S::NoAnswer,
                           S::NoAnswer, S::NoAnswer, S::Completed}
         << std::vector<Outcome>{printing, printing, printing, printing,
                                 printing, printing, printed,  printed}
         << std::vector<bool>{true, true, true, true, true, true, false, false}
-        << QStringList{"a.txt", "b.txt"};
+        << QStringList{"a.txt", "b.txt"} << false;
     const QStringList again{"a.txt", "b.txt", "a.txt (Wiederholung)"};
     QTest::newRow("cancelled: back in line behind the next, printed again as a repeat")
         << std::vector<S>{S::Stopped, S::Canceled}
         << std::vector<Outcome>{printing, Outcome::Kept, printed, printed, Outcome::NoOrder}
-        << std::vector<bool>{true, true, false, false, false} << again;
+        << std::vector<bool>{true, true, false, false, false} << again << false;
     QTest::newRow("aborted at once: told")
         << std::vector<S>{S::Aborted}
         << std::vector<Outcome>{Outcome::Kept, printed, printed, Outcome::NoOrder}
-        << std::vector<bool>{true, false, false, false} << again;
+        << std::vector<bool>{true, false, false, false} << again << false;
     QTest::newRow("forgotten by the print system")
         << std::vector<S>(FollowedJob::kUnknownLooks, S::Unknown)
         << std::vector<Outcome>{printing,      printing, printing, printing,
                                 Outcome::Kept, printed,  printed}
-        << std::vector<bool>(7, false) << again;
+        << std::vector<bool>(7, false) << again << false;
+    QTest::newRow("forgotten, its id now another job's that completed")
+        << std::vector<S>{S::Pending, S::Completed}
+        << std::vector<Outcome>{printing, printing,      printing, printing,
+                                printing, Outcome::Kept, printed,  printed}
+        << std::vector<bool>(8, false) << again << true;
 }
 
 // An order counts as done only once its job has completed; until then it stays in the
@@ -316,6 +324,7 @@ void TestOrderInbox::orderStaysUntilItsJobCompleted()
     QFETCH(std::vector<Outcome>, outcomes);
     QFETCH(std::vector<bool>, waits);
     QFETCH(QStringList, documents);
+    QFETCH(bool, idReused);
     QTemporaryDir dir;
     writeFiles(dir.path(), {{"a.txt", "1 x Bier\r\n"}, {"b.txt", "1 x Wurst\r\n"}});
     RecordingPagePrinter printer;
@@ -325,6 +334,8 @@ void TestOrderInbox::orderStaysUntilItsJobCompleted()
     for (size_t i = 0; i < outcomes.size(); ++i) {
         printer.setJobState(1, firstJob[std::min(i, firstJob.size() - 1)]);
         const OrderTick tick = inbox.tick(picture(), QStringLiteral("72"));
+        if (idReused && i == 0)
+            printer.renameJob(1, QStringLiteral("Bon 99"));
         const QString where = QStringLiteral("tick %1: %2 %3 „%4“")
                                   .arg(i)
                                   .arg(int(tick.outcome))
@@ -339,8 +350,9 @@ void TestOrderInbox::orderStaysUntilItsJobCompleted()
             QVERIFY2(tick.ordersWait.startsWith(OrderInbox::kOrdersWait), qPrintable(where));
         // A lost job is named by its fate.
         if (tick.outcome == Outcome::Kept)
-            QVERIFY2(tick.germanText.contains(
-                         PrintJobStates::germanText(firstJob[std::min(i, firstJob.size() - 1)])),
+            QVERIFY2(tick.germanText.contains(PrintJobStates::germanText(
+                         idReused ? PrintJobState::Unknown
+                                  : firstJob[std::min(i, firstJob.size() - 1)])),
                      qPrintable(tick.germanText));
         if (tick.outcome == Outcome::Printing) {
             QVERIFY(QFile::exists(dir.filePath(tick.orderName)));
