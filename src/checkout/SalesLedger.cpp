@@ -51,6 +51,8 @@ void SalesLedger::load(const MainSettings& settings)
     m_unreadableVoucherNumber = number ? QString() : settings.voucherNumber;
     m_takings = settings.takings;
     m_takingsReadable = settings.takingsReadable;
+    m_salesCount =
+        storedCount(m_settings.IniRead(Keys::kAuswertung, Keys::kSalesCount)).value_or(0);
 }
 
 QStringList SalesLedger::unreadableCounters(const OrderUnits& units) const
@@ -100,6 +102,7 @@ bool SalesLedger::openSalesProtocol()
 {
     closeSalesProtocol();
     m_takingsSkipped = false;
+    m_unitsThisCheckout = 0;
     m_protocol.setFileName(protocolPath(QStringLiteral("Kassen-Protokoll_")));
     const QString path = QDir::toNativeSeparators(m_protocol.fileName());
     if (!protocolFolderReady()) {
@@ -217,6 +220,7 @@ SalesLedger::BookStep SalesLedger::bookUnit(int slot, const Article& article)
     m_counters.at(slot - 1) = count;
     m_voucherNumber = number;
     m_takings = *takings;
+    ++m_unitsThisCheckout;
     if (!m_takingsReadable)
         m_takingsSkipped = true;
     return BookStep::Booked;
@@ -232,12 +236,19 @@ QString SalesLedger::takingsWarning() const
 
 bool SalesLedger::storeVoucherNumber()
 {
+    std::vector<SettingsFile::Entry> entries{
+        {Keys::kGeneral, Keys::kVoucherNumber, QString::number(m_voucherNumber)}};
+    const qint64 sales = m_salesCount + (m_unitsThisCheckout > 0 ? 1 : 0);
+    if (sales != m_salesCount)
+        entries.push_back({Keys::kAuswertung, Keys::kSalesCount, QString::number(sales)});
     try {
-        m_settings.IniWrite(Keys::kGeneral, Keys::kVoucherNumber, QString::number(m_voucherNumber));
+        m_settings.IniWriteAll(entries);
     } catch (const IniWriteError& e) {
         m_lastError = e.germanMessage();
         return false;
     }
+    m_salesCount = sales;
+    m_unitsThisCheckout = 0;
     return true;
 }
 

@@ -50,7 +50,8 @@ public:
     // most). lastError() tells what failed.
     BookStep bookUnit(int slot, const Article& article);
 
-    // Writes the voucher number to the settings file; false on failure (lastError()).
+    // Writes the voucher number to the settings file, and after a checkout that booked
+    // units the sales count of the period + 1 with it; false on failure (lastError()).
     bool storeVoucherNumber();
     void closeSalesProtocol();
 
@@ -98,6 +99,8 @@ private:
     std::array<qint64, ArticleTable::kSlots> m_counters{};
     std::array<QString, ArticleTable::kSlots> m_unreadableCounters; // the stored text
     qint64 m_voucherNumber = 0;
+    qint64 m_salesCount = 0;        // checkouts with units since the counter reset
+    qint64 m_unitsThisCheckout = 0; // since openSalesProtocol()
     QString m_unreadableVoucherNumber;
     Regional::Currency m_takings;
     bool m_takingsReadable = true;

@@ -11,6 +11,7 @@ const QString SettingsForm::kPasswordField = QStringLiteral("PASSTF");
 const QString SettingsForm::kOpeningCashField = QStringLiteral("KBBA");
 const QString SettingsForm::kTakingsField = QStringLiteral("KSSt");
 const QString SettingsForm::kPictureField = QStringLiteral("SBONBild");
+const QString SettingsForm::kRegisterNameField = QStringLiteral("KName");
 
 QString SettingsForm::nameField(int slot)
 {
@@ -62,6 +63,7 @@ const std::vector<SettingsForm::TextField>& SettingsForm::textFields()
         // Unlike every other font size, the voucher number's falls back to 0.
         general("BIDFS", kIdFontSize, zero);
         general("BDA", kAutoReceiptUnits, zero);
+        general("KName", kRegisterName, QString());
         return f;
     }();
     return fields;

@@ -80,6 +80,7 @@ std::vector<SettingsFile::Entry> FirstRunEntries(const ProgramInfo& program)
         {kReceiptOnlyAdvancesId, QStringLiteral("1"), kGroupEnd},
         {kNoVouchers, QStringLiteral("0"), kGroupEnd},
         {kNoDrawer, QStringLiteral("1"), kGroupEnd},
+        {kRegisterName, QString(), kGroupEnd},
         {kWebServerStart, QStringLiteral("0")},
         {kWebServerPath, QStringLiteral("Webservice")},
         {kWebServerExe, QStringLiteral("Webserver.exe")},

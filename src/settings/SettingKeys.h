@@ -17,6 +17,16 @@ inline const QString kWebColor = QStringLiteral("WebColor");
 // Section Auswertung.
 inline const QString kOpeningCash = QStringLiteral("KBest");
 inline const QString kTakings = QStringLiteral("KSumme");
+// Sales counted since the counters were last reset (one per checkout that booked units).
+inline const QString kSalesCount = QStringLiteral("Verkaeufe");
+// Where the current sales period began (the last day close or counter reset): the time,
+// the protocol file and its length then, and the voucher number then.
+inline const QString kPeriodStart = QStringLiteral("Periodenbeginn");
+inline const QString kPeriodProtocol = QStringLiteral("PeriodenProtokoll");
+inline const QString kPeriodOffset = QStringLiteral("PeriodenPosition");
+inline const QString kPeriodVoucher = QStringLiteral("PeriodenBon");
+// Number of the last day close whose counter reset is in this file.
+inline const QString kLastDayClose = QStringLiteral("Abschluss");
 
 // Section General.
 inline const QString kRollWidth = QStringLiteral("Rollenbreite");
@@ -50,6 +60,8 @@ inline const QString kWebServerForm = QStringLiteral("WSParm");
 inline const QString kWebServerParameters1 = QStringLiteral("WSParameter1");
 inline const QString kWebServerParameters2 = QStringLiteral("WSParameter2");
 inline const QString kSplash = QStringLiteral("Splash");
+// The register's name on reports and day closes; empty: the program folder's name.
+inline const QString kRegisterName = QStringLiteral("Kassenname");
 
 // Numbered keys: slot n of 1..36 (PF: 1..18 are read), header line 1..3.
 inline QString numbered(QLatin1String prefix, int n)
