@@ -4,18 +4,40 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 const QString ProtocolReader::kFilePrefix = QStringLiteral("Kassen-Protokoll_");
 
 namespace {
-std::optional<QDateTime> timeOfLine(const QString& date, const QString& time)
+// Two or four digits at `at`; -1 when one is not a digit. By hand: Qt's format parser
+// takes microseconds per call, and a festival day has thousands of lines.
+int digits(QStringView text, qsizetype at, int count)
 {
-    const QDate d = QDate::fromString(date.trimmed(), QStringLiteral("dd.MM.yyyy"));
-    const QTime t = QTime::fromString(time.trimmed(), QStringLiteral("HH:mm:ss"));
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = text[at + i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// "29.04.2025" and "16:13:42", as the German short date and long time write them.
+std::optional<QDateTime> timeOfLine(QStringView date, QStringView time)
+{
+    date = date.trimmed();
+    time = time.trimmed();
+    if (date.size() != 10 || date[2] != u'.' || date[5] != u'.' || time.size() != 8 ||
+        time[2] != u':' || time[5] != u':')
+        return std::nullopt;
+    const QDate d(digits(date, 6, 4), digits(date, 3, 2), digits(date, 0, 2));
+    const QTime t(digits(time, 0, 2), digits(time, 3, 2), digits(time, 6, 2));
     if (!d.isValid() || !t.isValid())
         return std::nullopt;
-    return QDateTime(d, t);
+    // As written, without a time zone: local time would ask the zone database per line.
+    return QDateTime(d, t, Qt::UTC);
 }
 } // namespace
 
@@ -26,37 +48,45 @@ ProtocolReader::Result ProtocolReader::parse(const QByteArray& bytes, const QStr
     result.size = bytes.size();
     const QString text = ByteOrderMark::decode(bytes);
     // Lines end at CR LF or a lone LF; a lone CR stays part of the line and makes it
-    // unreadable rather than splitting a name.
-    const QStringList lines = text.split(u'\n');
+    // unreadable rather than splitting a name. Views, not copies: only the name and the
+    // price of a unit are kept.
+    QHash<QStringView, std::optional<Regional::Currency>> prices;
     int number = firstLineNumber - 1;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    for (QStringView line : QStringView(text).split(u'\n')) {
         ++number;
-        QString line = lines[i];
         if (line.endsWith(u'\r'))
             line.chop(1);
         if (line.isEmpty())
             continue; // the end of the file, or an empty line, which holds no unit
-        const QStringList fields = line.split(u';');
         const auto problem = [&](const QString& why) {
             result.problems.push_back({file, number, why});
         };
-        if (fields.size() < 4) {
+        const qsizetype first = line.indexOf(u';');
+        const qsizetype second = first < 0 ? -1 : line.indexOf(u';', first + 1);
+        const qsizetype last = line.lastIndexOf(u';');
+        if (second < 0 || last <= second) {
             problem(QStringLiteral("nur %1 statt 4 Felder: \u201E%2\u201C")
-                        .arg(fields.size())
+                        .arg(line.count(u';') + 1)
                         .arg(line.left(80)));
             continue;
         }
-        const auto when = timeOfLine(fields[0], fields[1]);
+        const QStringView date = line.first(first);
+        const QStringView time = line.sliced(first + 1, second - first - 1);
+        const auto when = timeOfLine(date, time);
         if (!when) {
             problem(QStringLiteral("Datum oder Uhrzeit unlesbar: \u201E%1;%2\u201C")
-                        .arg(fields[0].left(20), fields[1].left(20)));
+                        .arg(date.left(20), time.left(20)));
             continue;
         }
         Entry entry;
         entry.when = *when;
-        entry.name = fields.mid(2, fields.size() - 3).join(u';');
-        entry.price = fields.last();
-        entry.amount = Regional::Currency::fromText(entry.price);
+        entry.name = line.sliced(second + 1, last - second - 1).toString();
+        const QStringView price = line.sliced(last + 1);
+        entry.price = price.toString();
+        auto known = prices.constFind(price);
+        if (known == prices.constEnd())
+            known = prices.insert(price, Regional::Currency::fromText(entry.price));
+        entry.amount = *known;
         if (!entry.amount)
             problem(QStringLiteral("Preis \u201E%1\u201C von \u201E%2\u201C ist kein Betrag")
                         .arg(entry.price.left(20), entry.name.left(40)));

@@ -19,9 +19,9 @@ class ProtocolReader
 public:
     struct Entry
     {
-        QDateTime when;
-        QString name;  // as stored
-        QString price; // as stored
+        QDateTime when; // the wall-clock time as written (Qt::UTC, no zone applied)
+        QString name;   // as stored
+        QString price;  // as stored
         // The price as an amount; nullopt when it is not one (also listed as a problem).
         std::optional<Regional::Currency> amount;
     };

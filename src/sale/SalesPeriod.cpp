@@ -99,8 +99,9 @@ SalesPeriod::Reading SalesPeriod::readSince(const QString& protocolFolder,
         }
         ProtocolReader::Result read =
             ProtocolReader::read(QDir(protocolFolder).filePath(file.name), from);
+        const QDateTime after(start.when.date(), start.when.time(), Qt::UTC);
         for (ProtocolReader::Entry& entry : read.entries)
-            if (startDay || !start.isSet() || entry.when > start.when)
+            if (startDay || !start.isSet() || entry.when > after)
                 reading.entries.push_back(std::move(entry));
         reading.problems.insert(reading.problems.end(), read.problems.begin(), read.problems.end());
         reading.end.protocolFile = file.name;

@@ -112,7 +112,8 @@ void TestDayClose::protocolLines()
     for (const auto& p : read.problems)
         lines << p.line;
     QCOMPARE(lines, problemLines);
-    QCOMPARE(read.entries.front().when, QDateTime(QDate(2025, 4, 29), QTime(16, 13, 42)));
+    QCOMPARE(read.entries.front().when.date(), QDate(2025, 4, 29));
+    QCOMPARE(read.entries.front().when.time(), QTime(16, 13, 42));
 }
 
 void TestDayClose::figuresAtSoldPrices_data()
