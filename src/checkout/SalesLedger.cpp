@@ -201,6 +201,10 @@ SalesLedger::BookStep SalesLedger::bookUnit(int slot, const Article& article)
     // A stored takings text that is not an amount is never replaced: it may be the only record.
     if (m_takingsReadable)
         entries.push_back({Keys::kAuswertung, Keys::kTakings, takings->text()});
+    // The first unit of a checkout counts the sale, in the same write.
+    const qint64 sales = m_salesCount + (m_unitsThisCheckout == 0 ? 1 : 0);
+    if (sales != m_salesCount)
+        entries.push_back({Keys::kAuswertung, Keys::kSalesCount, QString::number(sales)});
     try {
         m_settings.IniWriteAll(entries);
     } catch (const IniWriteError& e) {
@@ -220,6 +224,7 @@ SalesLedger::BookStep SalesLedger::bookUnit(int slot, const Article& article)
     m_counters.at(slot - 1) = count;
     m_voucherNumber = number;
     m_takings = *takings;
+    m_salesCount = sales;
     ++m_unitsThisCheckout;
     if (!m_takingsReadable)
         m_takingsSkipped = true;
@@ -236,19 +241,12 @@ QString SalesLedger::takingsWarning() const
 
 bool SalesLedger::storeVoucherNumber()
 {
-    std::vector<SettingsFile::Entry> entries{
-        {Keys::kGeneral, Keys::kVoucherNumber, QString::number(m_voucherNumber)}};
-    const qint64 sales = m_salesCount + (m_unitsThisCheckout > 0 ? 1 : 0);
-    if (sales != m_salesCount)
-        entries.push_back({Keys::kAuswertung, Keys::kSalesCount, QString::number(sales)});
     try {
-        m_settings.IniWriteAll(entries);
+        m_settings.IniWrite(Keys::kGeneral, Keys::kVoucherNumber, QString::number(m_voucherNumber));
     } catch (const IniWriteError& e) {
         m_lastError = e.germanMessage();
         return false;
     }
-    m_salesCount = sales;
-    m_unitsThisCheckout = 0;
     return true;
 }
 

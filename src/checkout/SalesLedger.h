@@ -43,15 +43,14 @@ public:
         PriceFailed     // the price is not an amount or the takings would overflow
     };
     // Books one unit of `slot`: a protocol line (synced), then the counter + 1, the voucher
-    // number + 1 and the takings + the price together in one atomic write of the settings
-    // file. Only when that write succeeded does the unit count, in memory too; otherwise
-    // its protocol line is cut off again, so that protocol, counters, voucher number and
-    // takings always agree (after a power cut they lag the protocol by this one unit at
-    // most). lastError() tells what failed.
+    // number + 1 and the takings + the price (the first unit of a checkout also the sales
+    // count + 1) together in one atomic write of the settings file. Only when that write succeeded
+    // does the unit count, in memory too; otherwise its protocol line is cut off again, so that
+    // protocol, counters, voucher number and takings always agree (after a power cut they lag the
+    // protocol by this one unit at most). lastError() tells what failed.
     BookStep bookUnit(int slot, const Article& article);
 
-    // Writes the voucher number to the settings file, and after a checkout that booked
-    // units the sales count of the period + 1 with it; false on failure (lastError()).
+    // Writes the voucher number to the settings file; false on failure (lastError()).
     bool storeVoucherNumber();
     void closeSalesProtocol();
 

@@ -1,10 +1,12 @@
 #include "FullDisk.h"
 #include "checkout/DayClose.h"
 #include "checkout/RegisterBackup.h"
+#include "checkout/SalesLedger.h"
 #include "platform/Clock.h"
 #include "platform/TextFile.h"
 #include "sale/ProtocolReader.h"
 #include "settings/FirstRunSettings.h"
+#include "settings/LoadSettings.h"
 #include "settings/SettingsFile.h"
 
 #include <QDir>
@@ -25,6 +27,7 @@ private slots:
     void protocolLines();
     void figuresAtSoldPrices_data();
     void figuresAtSoldPrices();
+    void salesAreCountedPerCheckout();
     void archiveResetAndNextPeriod();
     void numbersAreNeverReused();
     void closeCutBeforeItsReset_data();
@@ -176,6 +179,25 @@ void TestDayClose::figuresAtSoldPrices()
     QCOMPARE(rows.filter(QStringLiteral("Abweichung;")).join(u'\n'), differences);
     QCOMPARE(rows.last(), QStringLiteral("Protokoll;Kassen-Protokoll_29-04-25.txt;%1")
                               .arg(QFileInfo(protocol("29-04-25")).size()));
+}
+
+void TestDayClose::salesAreCountedPerCheckout()
+{
+    SalesLedger ledger(*m_file, m_clock);
+    ledger.load(LoadSettings(*m_file).settings);
+    Article beer;
+    beer.name = QStringLiteral("Bier");
+    beer.price = QStringLiteral("3,00");
+    for (int units : {3, 1}) {
+        QVERIFY(ledger.openSalesProtocol());
+        for (int u = 0; u < units; ++u)
+            QCOMPARE(ledger.bookUnit(1, beer), SalesLedger::BookStep::Booked);
+        ledger.closeSalesProtocol();
+    }
+    const DayCloseReport report = DayClose(*m_file, m_clock).prepare();
+    QCOMPARE(report.sales, std::optional<qint64>(2));
+    QCOMPARE(report.units, 4);
+    QVERIFY(report.differences.isEmpty());
 }
 
 void TestDayClose::archiveResetAndNextPeriod()
