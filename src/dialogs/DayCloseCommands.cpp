@@ -63,6 +63,10 @@ bool DayCloseCommands::closeDay()
                                           "sind zur\u00FCckgesetzt; nichts ist verloren, "
                                           "das PDF kann sp\u00E4ter gedruckt werden.")
                                .arg(printed.errorGerman));
+    else if (!printed.pdfPath.isEmpty())
+        m_prompts.inform(m_parent, WindowHelpers::messageTitle(),
+                         archived + QStringLiteral("\n\nEs ist kein Drucker eingerichtet; "
+                                                   "die Z\u00E4hler sind zur\u00FCckgesetzt."));
     else
         m_prompts.inform(m_parent, WindowHelpers::messageTitle(),
                          archived + QStringLiteral("\n\nEr ist gedruckt, die Z\u00E4hler "

@@ -114,9 +114,18 @@ PrintJobResult PrintDayClose(PagePrinter& printer, const DayCloseReport& report,
         {QStringLiteral("Anfangsbestand:"), DayCloseReport::money(report.openingCash)},
         {QStringLiteral("Akt. Kassenstand:"), DayCloseReport::money(report.cashBalance)},
     };
+    // Counts end where the amounts of the article lines end.
+    const QString typical = DayCloseReport::money(Regional::Currency());
+    const double countsEnd =
+        std::min(CashReport::amountLeft(typical.size()) + printer.textWidth(typical),
+                 printer.printableWidth());
     for (const auto& [label, value] : totals) {
         printAt(printer, kLeft, y, label, offPaper, label);
-        y = printAmount(printer, y, kLeft + printer.textWidth(label), value, offPaper, label);
+        const bool isCount = !value.contains(u'\u20AC');
+        if (isCount)
+            printAt(printer, countsEnd - printer.textWidth(value), y, value, offPaper, label);
+        else
+            y = printAmount(printer, y, kLeft + printer.textWidth(label), value, offPaper, label);
         y += kLineStep;
     }
     y += 2;
@@ -125,7 +134,13 @@ PrintJobResult PrintDayClose(PagePrinter& printer, const DayCloseReport& report,
         printer.setFontBold(true);
         y = printSentences(printer, y, report.differences, offPaper);
         printer.setFontBold(false);
-        y = printSentences(printer, y, report.problems, offPaper);
+        // The CSV keeps every problem; paper gets the first few and how many more.
+        constexpr qsizetype kPrintedProblems = 12;
+        QStringList problems = report.problems.mid(0, kPrintedProblems);
+        if (report.problems.size() > kPrintedProblems)
+            problems << QStringLiteral("\u2026 und %1 weitere (siehe CSV-Datei)")
+                            .arg(report.problems.size() - kPrintedProblems);
+        y = printSentences(printer, y, problems, offPaper);
         y += 2;
     }
     printAt(printer, kLeft, y, QStringLiteral("Tovi-Kasse Ver. ") + program.versionText(), offPaper,
