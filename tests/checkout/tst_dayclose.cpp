@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -25,6 +26,7 @@ private slots:
     void init();
     void protocolLines_data();
     void protocolLines();
+    void brokenFilesNeverCrash();
     void figuresAtSoldPrices_data();
     void figuresAtSoldPrices();
     void salesAreCountedPerCheckout();
@@ -117,6 +119,36 @@ void TestDayClose::protocolLines()
     QCOMPARE(lines, problemLines);
     QCOMPARE(read.entries.front().when.date(), QDate(2025, 4, 29));
     QCOMPARE(read.entries.front().when.time(), QTime(16, 13, 42));
+}
+
+void TestDayClose::brokenFilesNeverCrash()
+{
+    // Protocols and closes as a crash, an editor or a broken stick may leave them.
+    QRandomGenerator random(17122026);
+    const QByteArray alphabet("0123456789;.:\r\n,-\xE4\xC3\xEF\xBB\xBF \"Bier");
+    const QString closes = DayClose::folder(m_file->program());
+    QVERIFY(QDir().mkpath(closes));
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes;
+        const int size = int(random.bounded(0, 400));
+        for (int i = 0; i < size; ++i)
+            bytes += alphabet.at(int(random.bounded(alphabet.size())));
+        if (round % 3 == 0)
+            bytes.prepend("29.04.2025;16:13:42;");
+        (void)ProtocolReader::parse(bytes, QStringLiteral("x"));
+        for (const QString& path : {protocol("29-04-25"), closes + "/Abschluss_0001.csv"}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        m_file->IniWriteAll({{"Auswertung", "PeriodenPosition", QString::number(round * 7)},
+                             {"Auswertung", "Abschluss", "0"}});
+        DayClose close(*m_file, m_clock);
+        QString message;
+        (void)close.finishInterrupted(&message);
+        const DayCloseReport report = close.prepare();
+        QVERIFY(!report.csv().isEmpty());
+    }
 }
 
 void TestDayClose::figuresAtSoldPrices_data()
