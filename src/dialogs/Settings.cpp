@@ -614,8 +614,13 @@ ArticleList Settings::articlesOnScreen() const
 
 void Settings::ArtikelLoad_Click()
 {
-    if (offerDayClose(QStringLiteral("Artikel laden")) == DayCloseCommands::Offer::Failed)
+    const auto offer = offerDayClose(QStringLiteral("Artikel laden"));
+    if (offer == DayCloseCommands::Offer::Failed)
         return;
+    // A later "Speichern" must not write the closed takings back, even when no list is loaded.
+    if (offer == DayCloseCommands::Offer::Closed)
+        for (const QString& name : {SettingsForm::kOpeningCashField, SettingsForm::kTakingsField})
+            m_fields.value(name)->setText(QStringLiteral("0"));
     const auto loaded =
         ArticleListCommands(m_file, m_prompts, this)
             .ArtikelLoad_Click(

@@ -485,6 +485,8 @@ void TestSettingsDialog::dayCloseOfferedBeforeReset_data()
     QTest::newRow("reset, nothing sold") << "ZZR" << false << QList<bool>{true} << false << reset;
     QTest::newRow("article list, close taken")
         << "ArtikelLoad" << true << QList<bool>{true} << true << close;
+    QTest::newRow("article list cancelled after the close")
+        << "ArtikelCancel" << true << QList<bool>{true} << true << close;
     QTest::newRow("article list, nothing sold")
         << "ArtikelLoad" << false << QList<bool>{} << false << load;
 }
@@ -503,8 +505,11 @@ void TestSettingsDialog::dayCloseOfferedBeforeReset()
     auto dialog = open();
     dialog->setDayClose(&printer, &m_clock);
     m_prompts.yesNoAnswers.assign(answers.begin(), answers.end());
-    m_prompts.textAnswers = {qEnvironmentVariable("TOVI_TEST_FIXTURES") + "/article-list.txt"};
-    dialog->button(button)->click();
+    m_prompts.textAnswers = {button == u"ArtikelCancel"
+                                 ? QString()
+                                 : qEnvironmentVariable("TOVI_TEST_FIXTURES") +
+                                       "/article-list.txt"};
+    dialog->button(button == u"ArtikelCancel" ? QStringLiteral("ArtikelLoad") : button)->click();
     QCOMPARE(m_prompts.shown.front().title, firstTitle);
     QCOMPARE(QFile::exists(
                  m_dir->filePath(QStringLiteral("Protokolle/Abschl\u00FCsse/Abschluss_0001.csv"))),
