@@ -3,6 +3,7 @@
 #include "app/ArticleKeys.h"
 #include "app/MainLayout.h"
 #include "app/Startup.h"
+#include "checkout/DayClose.h"
 #include "checkout/UnprintedDocuments.h"
 #include "dialogs/Info.h"
 #include "dialogs/KInfo.h"
@@ -123,6 +124,10 @@ void Form1::Form_Load()
                         QStringLiteral("\n\nDie Kasse startet mit leeren Einstellungen."));
         }
     }
+    QString closeNote;
+    if (DayClose(m_settingsFile, *m_services.clock).finishInterrupted(&closeNote) !=
+        DayClose::Interrupted::None)
+        tellCashier(closeNote);
     m_receiptSwitch = false;
     m_changeSwitch = false;
     const QString emptySettings = SettingsContentWarning(m_settingsFile.IniPath());
@@ -405,6 +410,9 @@ void Form1::GesPreis_Click()
 {
     KInfo dialog(m_settingsFile, m_services.printer, *m_services.clock, *m_services.prompts, this);
     m_services.prompts->showModal(dialog);
+    // After a day close the checkout books on zeroed counters.
+    if (dialog.countersReset())
+        LoadSettings();
 }
 
 void Form1::BonPic_Click()

@@ -55,5 +55,6 @@ void SettingsAccess::showSettings(const QString& logoFolder, const Settings::Key
 {
     Settings dialog(m_services.program, *m_services.prompts, logoFolder, keyColors, m_colorsChanged,
                     m_mainWindow);
+    dialog.setDayClose(m_services.printer, m_services.clock);
     m_services.prompts->showModal(dialog);
 }

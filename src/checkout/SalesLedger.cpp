@@ -35,6 +35,7 @@ void SalesLedger::load(const RegisterSettings& settings)
     m_unreadableVoucherNumber = number.value() ? QString() : number.text();
     m_takings = settings.takings;
     m_takingsReadable = settings.takingsReadable;
+    m_salesCount = settings.salesCount.value().value_or(0);
 }
 
 QStringList SalesLedger::unreadableCounters(const OrderUnits& units) const
@@ -85,6 +86,7 @@ bool SalesLedger::openSalesProtocol()
 {
     closeSalesProtocol();
     m_takingsSkipped = false;
+    m_unitsThisCheckout = 0;
     m_protocol.setFileName(protocolPath(QStringLiteral("Kassen-Protokoll_")));
     const QString path = QDir::toNativeSeparators(m_protocol.fileName());
     if (!protocolFolderReady()) {
@@ -178,8 +180,12 @@ SalesLedger::BookStep SalesLedger::bookUnit(int slot, const Article& article)
     // Counter, voucher number and takings go together with every unit: after a power cut
     // no voucher number that was printed is handed out again and no money is missing.
     // A stored takings text that is not an amount is never replaced: it may be the only record.
-    const std::vector<SettingsFile::Entry> entries = RegisterWrites::soldUnit(
+    std::vector<SettingsFile::Entry> entries = RegisterWrites::soldUnit(
         slot, count, number, m_takingsReadable ? takings : std::optional<Regional::Currency>());
+    // The first unit of a checkout counts the sale, in the same write.
+    const qint64 sales = m_salesCount + (m_unitsThisCheckout == 0 ? 1 : 0);
+    if (sales != m_salesCount)
+        entries.push_back(RegisterWrites::salesCount(sales));
     try {
         m_settings.IniWriteAll(entries);
     } catch (const IniWriteError& e) {
@@ -199,6 +205,8 @@ SalesLedger::BookStep SalesLedger::bookUnit(int slot, const Article& article)
     m_counters.at(slot - 1) = count;
     m_voucherNumber = number;
     m_takings = *takings;
+    m_salesCount = sales;
+    ++m_unitsThisCheckout;
     if (!m_takingsReadable)
         m_takingsSkipped = true;
     return BookStep::Booked;

@@ -43,11 +43,11 @@ public:
         PriceFailed     // the price is not an amount or the takings would overflow
     };
     // Books one unit of `slot`: a protocol line (synced), then the counter + 1, the voucher
-    // number + 1 and the takings + the price together in one atomic write of the settings
-    // file. Only when that write succeeded does the unit count, in memory too; otherwise
-    // its protocol line is cut off again, so that protocol, counters, voucher number and
-    // takings always agree (after a power cut they lag the protocol by this one unit at
-    // most). lastError() tells what failed.
+    // number + 1 and the takings + the price (the first unit of a checkout also the sales
+    // count + 1) together in one atomic write of the settings file. Only when that write succeeded
+    // does the unit count, in memory too; otherwise its protocol line is cut off again, so that
+    // protocol, counters, voucher number and takings always agree (after a power cut they lag the
+    // protocol by this one unit at most). lastError() tells what failed.
     BookStep bookUnit(int slot, const Article& article);
 
     // Writes the voucher number to the settings file; false on failure (lastError()).
@@ -98,6 +98,8 @@ private:
     std::array<qint64, ArticleTable::kSlots> m_counters{};
     std::array<QString, ArticleTable::kSlots> m_unreadableCounters; // the stored text
     qint64 m_voucherNumber = 0;
+    qint64 m_salesCount = 0;        // checkouts with units since the counter reset
+    qint64 m_unitsThisCheckout = 0; // since openSalesProtocol()
     QString m_unreadableVoucherNumber;
     Regional::Currency m_takings;
     bool m_takingsReadable = true;

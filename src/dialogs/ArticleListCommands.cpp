@@ -39,7 +39,8 @@ bool ArticleListCommands::ArtikelSave_Click(const ArticleList& onScreen)
 
 std::optional<ArticleList>
 ArticleListCommands::ArtikelLoad_Click(const ButtonColors::KeyColors& keyColors,
-                                       const ApplyKeyColors& applyToKeys)
+                                       const ApplyKeyColors& applyToKeys,
+                                       std::vector<SettingsFile::Entry> counterReset)
 {
     m_prompts.notice(m_parent, kLoadNoticeTitle, kLoadNotice);
     const QString path = m_prompts.openFileName(m_parent, folder(), kFilter);
@@ -54,7 +55,8 @@ ArticleListCommands::ArtikelLoad_Click(const ButtonColors::KeyColors& keyColors,
         applyToKeys(read.list.colors);
     // Colours and counters in one write: after a power cut either the whole load is in the
     // file or none of it.
-    std::vector<SettingsFile::Entry> entries = SettingsForm::counterReset();
+    std::vector<SettingsFile::Entry> entries =
+        counterReset.empty() ? SettingsForm::counterReset() : std::move(counterReset);
     const auto colors = ButtonColors::entries(read.list.colors);
     entries.insert(entries.end(), colors.begin(), colors.end());
     try {

@@ -2,6 +2,7 @@
 
 #include "settings/ArticleList.h"
 #include "settings/ButtonColors.h"
+#include "settings/SettingsFile.h"
 
 #include <QString>
 #include <functional>
@@ -40,8 +41,10 @@ public:
     // atomic write. Returns the list for the name and price fields (the dialog then also
     // shows "0" as opening cash and takings); nullopt when nothing was loaded and nothing
     // reset (cancelled, or a file that is not a list, which is told).
-    std::optional<ArticleList> ArtikelLoad_Click(const ButtonColors::KeyColors& keyColors,
-                                                 const ApplyKeyColors& applyToKeys);
+    // `counterReset`: the keys the reset writes (empty: the counter reset alone).
+    std::optional<ArticleList>
+    ArtikelLoad_Click(const ButtonColors::KeyColors& keyColors, const ApplyKeyColors& applyToKeys,
+                      std::vector<SettingsFile::Entry> counterReset = {});
 
 private:
     SettingsFile& m_settings;

@@ -1,5 +1,6 @@
 #include "dialogs/KInfo.h"
 
+#include "dialogs/DayCloseCommands.h"
 #include "platform/Clock.h"
 #include "platform/ColorNumber.h"
 #include "platform/PagePrinter.h"
@@ -14,9 +15,9 @@
 #include <QPushButton>
 
 namespace {
-// Client area in twips.
+// Client area in twips: the cash information, and below it a row for closing the day.
 constexpr int kClientWidth = 10125;
-constexpr int kClientHeight = 5460;
+constexpr int kClientHeight = 6420;
 
 const QColor kGrey(128, 128, 128);
 const QColor kWhite(255, 255, 255);
@@ -127,8 +128,14 @@ void KInfo::createControls()
                          WindowHelpers::pixels(120, 4560, 1815, 735));
     m_close = makeButton(this, "KICLose", QStringLiteral("Schlie\u00DFen"),
                          WindowHelpers::pixels(2160, 4560, 1815, 735));
+    m_dayClose = makeButton(this, "TagAbschluss", QStringLiteral("Tagesabschluss"),
+                            WindowHelpers::pixels(120, 5520, 2895, 735));
+    m_backup = makeButton(this, "USBSichern", QStringLiteral("Auf USB-Stick sichern"),
+                          WindowHelpers::pixels(3120, 5520, 2895, 735));
     connect(m_print, &QPushButton::clicked, this, &KInfo::UMSDruck_Click);
     connect(m_close, &QPushButton::clicked, this, &KInfo::KICLose_Click);
+    connect(m_dayClose, &QPushButton::clicked, this, &KInfo::TagAbschluss_Click);
+    connect(m_backup, &QPushButton::clicked, this, &KInfo::USBSichern_Click);
 }
 
 void KInfo::Form_Load()
@@ -196,6 +203,19 @@ void KInfo::tellAboutPrint(const PrintJobResult& result)
                                   "\u201EDrucken\u201C noch einmal drucken, falls sie nicht "
                                   "herauskommt.")
                        .arg(PrintJobStates::germanText(state)));
+}
+
+void KInfo::TagAbschluss_Click()
+{
+    if (DayCloseCommands(m_settings, m_printer, m_clock, m_prompts, this).TagAbschluss_Click()) {
+        m_countersReset = true;
+        Form_Load();
+    }
+}
+
+void KInfo::USBSichern_Click()
+{
+    DayCloseCommands(m_settings, m_printer, m_clock, m_prompts, this).USBSichern_Click();
 }
 
 void KInfo::KICLose_Click()

@@ -32,6 +32,13 @@ public:
     // Prints the report; a report that did not print is named and can be printed again.
     void UMSDruck_Click();
     void KICLose_Click();
+    // "Tagesabschluss": archive, print and reset (DayCloseCommands), then show the zeros.
+    void TagAbschluss_Click();
+    // "Auf USB-Stick sichern": protocols and closes onto a chosen drive.
+    void USBSichern_Click();
+    // Whether a day close reset the counters while the window was open: the main window
+    // then reloads them.
+    bool countersReset() const { return m_countersReset; }
 
     static constexpr int kCountLabels = ArticleTable::kSlots;
     QLabel* POS(int index) const { return m_counts.at(index); }
@@ -42,6 +49,8 @@ public:
     QLabel* problemNote() const { return m_problemNote; }
     QPushButton* UMSDruck() const { return m_print; }
     QPushButton* KICLose() const { return m_close; }
+    QPushButton* TagAbschluss() const { return m_dayClose; }
+    QPushButton* USBSichern() const { return m_backup; }
     const SalesEvaluation& evaluation() const { return m_evaluation; }
 
 private:
@@ -60,4 +69,7 @@ private:
     QLabel* m_problemNote = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_close = nullptr;
+    QPushButton* m_dayClose = nullptr;
+    QPushButton* m_backup = nullptr;
+    bool m_countersReset = false;
 };

@@ -1,5 +1,6 @@
 #include "dialogs/Settings.h"
 
+#include "checkout/SalesLedger.h"
 #include "dialogs/ArticleListCommands.h"
 #include "dialogs/Bildauswahl.h"
 #include "dialogs/Farbwahl.h"
@@ -10,11 +11,14 @@
 #include "dialogs/SettingsForm.h"
 #include "dialogs/SingleLineValidator.h"
 #include "dialogs/TickBox.h"
+#include "platform/Clock.h"
 #include "platform/Twips.h"
 #include "platform/UserPrompts.h"
 #include "platform/WindowHelpers.h"
+#include "sale/SalesPeriod.h"
 #include "settings/IniWriteError.h"
 #include "settings/LogoPictures.h"
+#include "settings/RegisterName.h"
 #include "settings/SettingsPassword.h"
 #include "settings/SettingsSchema.h"
 
@@ -78,7 +82,8 @@ struct Place
     const char* name;
     TwipRect rect;
 };
-constexpr std::array<Place, 8> kSingleFields{{
+constexpr std::array<Place, 9> kSingleFields{{
+    {"KName", {1440, 6030, 2895, 390}},
     {"BDA", {6360, 3000, 495, 390}},
     {"SBONBild", {6360, 4755, 2295, 390}},
     {"KBBA", {9240, 3720, 975, 390}},
@@ -97,7 +102,8 @@ struct Caption
     TwipRect rect;
     bool rightAligned;
 };
-constexpr std::array<Caption, 15> kCaptions{{
+constexpr std::array<Caption, 16> kCaptions{{
+    {u"Kassenname", {0, 6105, 1335, 240}, false},
     {u"X", {9840, 0, 495, 240}, false},
     {u"Y", {10440, 0, 495, 240}, false},
     {u"Gr\u00F6\u00DFe", {11040, 0, 600, 240}, false},
@@ -404,6 +410,9 @@ void Settings::Form_Load()
         if (f.name != SettingsForm::kPasswordField)
             m_fields.value(f.name)->setText(text(f.name));
     m_password->showKept(SettingsPassword::isSet(m_storedPassword));
+    // An empty name: the register goes by its folder's name, shown greyed.
+    m_fields.value(SettingsForm::kRegisterNameField)
+        ->setPlaceholderText(RegisterName::of(IniDocument(), m_program));
     m_ticks.value(QStringLiteral("BDRC"))->setState(loaded.ticks.value(QStringLiteral("BDRC")));
     // 14.
     TaFrame1_Click();
@@ -492,15 +501,51 @@ void Settings::Speichern_Click()
     m_password->showKept(SettingsPassword::isSet(m_storedPassword));
 }
 
+void Settings::setDayClose(PagePrinter* printer, const Clock* clock)
+{
+    m_printer = printer;
+    m_clock = clock;
+}
+
+DayCloseCommands::Offer Settings::offerDayClose(const QString& what)
+{
+    if (!m_clock)
+        return DayCloseCommands::Offer::NothingToClose;
+    return DayCloseCommands(m_file, m_printer, *m_clock, m_prompts, this).offerBefore(what);
+}
+
+std::vector<SettingsFile::Entry> Settings::counterResetHere()
+{
+    std::vector<SettingsFile::Entry> entries = SettingsForm::counterReset();
+    entries.push_back(SalesPeriod::salesCountReset());
+    const QDateTime now = m_clock ? m_clock->now() : QDateTime::currentDateTime();
+    for (const SettingsFile::Entry& e : SalesPeriod::startEntries(SalesPeriod::here(
+             SalesLedger::protocolFolder(m_program.folder), m_file.snapshot(), now)))
+        entries.push_back(e);
+    return entries;
+}
+
 void Settings::ZZR_Click()
 {
+    switch (offerDayClose(QStringLiteral("Zähler zurücksetzen"))) {
+    case DayCloseCommands::Offer::Closed:
+        // The close has reset them.
+        m_fields.value(SettingsForm::kOpeningCashField)->setText(QStringLiteral("0"));
+        m_fields.value(SettingsForm::kTakingsField)->setText(QStringLiteral("0"));
+        return;
+    case DayCloseCommands::Offer::Failed:
+        return;
+    case DayCloseCommands::Offer::NothingToClose:
+    case DayCloseCommands::Offer::Declined:
+        break;
+    }
     if (!m_prompts.askYesNoPlain(
             this, QStringLiteral("Kassenstand l\u00F6schen"),
             QStringLiteral(
                 "Wollen Sie wirklich den Kassenstand und die Z\u00E4hler l\u00F6schen?")))
         return;
     try {
-        m_file.IniWriteAll(SettingsForm::counterReset());
+        m_file.IniWriteAll(counterResetHere());
     } catch (const IniWriteError& e) {
         tellNotStored(QStringLiteral("Kassenstand, Anfangsbestand und Z\u00E4hler wurden nicht "
                                      "zur\u00FCckgesetzt; sie sind in der Datei wie zuvor."),
@@ -569,10 +614,18 @@ ArticleList Settings::articlesOnScreen() const
 
 void Settings::ArtikelLoad_Click()
 {
-    const auto loaded = ArticleListCommands(m_file, m_prompts, this)
-                            .ArtikelLoad_Click(m_keyColors, [this](const KeyColors& colors) {
-                                changeKeyColors(colors);
-                            });
+    const auto offer = offerDayClose(QStringLiteral("Artikel laden"));
+    if (offer == DayCloseCommands::Offer::Failed)
+        return;
+    // A later "Speichern" must not write the closed takings back, even when no list is loaded.
+    if (offer == DayCloseCommands::Offer::Closed)
+        for (const QString& name : {SettingsForm::kOpeningCashField, SettingsForm::kTakingsField})
+            m_fields.value(name)->setText(QStringLiteral("0"));
+    const auto loaded =
+        ArticleListCommands(m_file, m_prompts, this)
+            .ArtikelLoad_Click(
+                m_keyColors, [this](const KeyColors& colors) { changeKeyColors(colors); },
+                counterResetHere());
     if (!loaded)
         return;
     for (int k = 1; k <= ArticleTable::kSlots; ++k) {

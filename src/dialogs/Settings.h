@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/DayCloseCommands.h"
 #include "platform/Colored.h"
 #include "platform/ProgramInfo.h"
 #include "settings/ArticleList.h"
@@ -12,7 +13,9 @@
 #include <cstdint>
 #include <functional>
 
+class Clock;
 class KeptPasswordField;
+class PagePrinter;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -39,6 +42,10 @@ public:
     // window read it; mainWindow: parent, whose corner places the dialog.
     Settings(ProgramInfo program, UserPrompts& prompts, QString logoFolder, KeyColors keyColors,
              ColorsChanged colorsChanged, QWidget* mainWindow = nullptr);
+
+    // The printer and clock a day close needs; without a clock no close is offered
+    // before "Zähler zurücksetzen" and "Artikel laden".
+    void setDayClose(PagePrinter* printer, const Clock* clock);
 
     // Fills every field from the settings file; page 1 in front.
     void Form_Load();
@@ -86,8 +93,15 @@ private:
     ArticleList articlesOnScreen() const;
     void tellNotStored(const QString& what, const QString& reason);
 
+    // Offers a day close before `what` resets the counters.
+    DayCloseCommands::Offer offerDayClose(const QString& what);
+    // The counter reset, beginning a new sales period now.
+    std::vector<SettingsFile::Entry> counterResetHere();
+
     ProgramInfo m_program;
     SettingsFile m_file;
+    PagePrinter* m_printer = nullptr;
+    const Clock* m_clock = nullptr;
     UserPrompts& m_prompts;
     QString m_logoFolder;
     KeyColors m_keyColors;

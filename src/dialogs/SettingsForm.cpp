@@ -12,6 +12,7 @@ const QString SettingsForm::kPasswordField = QStringLiteral("PASSTF");
 const QString SettingsForm::kOpeningCashField = QStringLiteral("KBBA");
 const QString SettingsForm::kTakingsField = QStringLiteral("KSSt");
 const QString SettingsForm::kPictureField = QStringLiteral("SBONBild");
+const QString SettingsForm::kRegisterNameField = QStringLiteral("KName");
 
 QString SettingsForm::nameField(int slot)
 {
@@ -60,6 +61,7 @@ const std::vector<SettingsForm::TextField>& SettingsForm::textFields()
         add("BIDY", kIdY);
         add("BIDFS", kIdFontSize);
         add("BDA", kAutoReceiptUnits);
+        add("KName", kRegisterName);
         return f;
     }();
     return fields;

@@ -40,12 +40,13 @@ public:
     // The check boxes in the order "Speichern" writes them: BDRC, WSSStart, NQDC, OKALA.
     static const std::array<TickField, 4>& tickFields();
 
-    static QString nameField(int slot);     // SAk
-    static QString priceField(int slot);    // SPk
-    static const QString kPasswordField;    // PASSTF
-    static const QString kOpeningCashField; // KBBA
-    static const QString kTakingsField;     // KSSt
-    static const QString kPictureField;     // SBONBild
+    static QString nameField(int slot);      // SAk
+    static QString priceField(int slot);     // SPk
+    static const QString kPasswordField;     // PASSTF
+    static const QString kOpeningCashField;  // KBBA
+    static const QString kTakingsField;      // KSSt
+    static const QString kPictureField;      // SBONBild
+    static const QString kRegisterNameField; // KName
 
     // What the dialog shows when it opens.
     struct Loaded

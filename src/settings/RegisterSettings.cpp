@@ -82,6 +82,7 @@ RegisterSettings RegisterSettings::read(const IniDocument& doc, const ProgramInf
     s.pictureName = general(kPicture);
     s.voucher = VoucherLayout::read(doc);
     s.voucherNumber = general(kVoucherNumber);
+    s.salesCount = general(kSalesCount);
     s.receiptOnlyAdvancesId = general(kReceiptOnlyAdvancesId);
     s.autoReceipt = general(kAutoReceipt);
     s.autoReceiptUnits = general(kAutoReceiptUnits);
@@ -150,6 +151,11 @@ std::vector<SettingsFile::Entry> soldUnit(int slot, qint64 count, qint64 voucher
 SettingsFile::Entry voucherNumber(qint64 number)
 {
     return {kVoucherNumber.section, kVoucherNumber.key, QString::number(number)};
+}
+
+SettingsFile::Entry salesCount(qint64 sales)
+{
+    return {kSalesCount.section, kSalesCount.key, QString::number(sales)};
 }
 
 SettingsFile::Entry takings(Regional::Currency takings)

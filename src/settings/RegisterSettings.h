@@ -76,6 +76,7 @@ struct RegisterSettings
     QString pictureName; // BONBild
     VoucherLayout voucher;
     StoredCount voucherNumber;          // ID
+    StoredCount salesCount;             // Verkaeufe: checkouts since the counters' reset
     StoredNumber receiptOnlyAdvancesId; // BQC
     StoredNumber autoReceipt;           // BDDr
     StoredNumber autoReceiptUnits;      // BDAnz
@@ -111,6 +112,7 @@ namespace RegisterWrites {
 std::vector<SettingsFile::Entry> soldUnit(int slot, qint64 count, qint64 voucherNumber,
                                           std::optional<Regional::Currency> takings);
 SettingsFile::Entry voucherNumber(qint64 number);
+SettingsFile::Entry salesCount(qint64 sales);
 SettingsFile::Entry takings(Regional::Currency takings);
 // The value to keep for the settings password (a hash, see SettingsPassword).
 SettingsFile::Entry password(const QString& stored);

@@ -42,6 +42,17 @@ const Setting kOpeningCash{kAuswertung, QStringLiteral("KBest"), kZero, kZero, K
 const Setting kTakings{kAuswertung, QStringLiteral("KSumme"), kZero, kZero, Kind::Amount};
 const Numbered kSalesCounters{kAuswertung, QStringLiteral("TZ%1"), kSlots, Kind::Number, QString(),
                               same(kZero)};
+const Setting kSalesCount{kAuswertung, QStringLiteral("Verkaeufe"), QString(), kZero, Kind::Number};
+const Setting kPeriodStart{kAuswertung, QStringLiteral("Periodenbeginn"), QString(), QString(),
+                           Kind::Text};
+const Setting kPeriodProtocol{kAuswertung, QStringLiteral("PeriodenProtokoll"), QString(),
+                              QString(), Kind::Text};
+const Setting kPeriodOffset{kAuswertung, QStringLiteral("PeriodenPosition"), QString(), kZero,
+                            Kind::Number};
+const Setting kPeriodVoucher{kAuswertung, QStringLiteral("PeriodenBon"), QString(), kZero,
+                             Kind::Number};
+const Setting kLastDayClose{kAuswertung, QStringLiteral("Abschluss"), QString(), kZero,
+                            Kind::Number};
 
 const Setting kRollWidth = general("Rollenbreite", QStringLiteral("70"), QString(), Kind::Number);
 const Setting kPassword = general("Passwd", QString(), QString(), Kind::Text);
@@ -94,6 +105,7 @@ const Setting kWebServerParameters2 =
                            "/Port=80"),
             QString(), Kind::Text);
 const Setting kSplash = general("Splash", QString(), QString(), Kind::Text);
+const Setting kRegisterName = general("Kassenname", QString(), QString(), Kind::Text);
 
 const Numbered kWebColors{kWebColor, QStringLiteral("WCol%1"),      kSlots, Kind::Colour,
                           QString(), same(QStringLiteral("FFFF80"))};
@@ -148,6 +160,7 @@ std::vector<FirstRunValue> firstRun(const QString& webFolder)
         {&kReceiptOnlyAdvancesId, 0, true},
         {&kNoVouchers, 0, true},
         {&kNoDrawer, 0, true},
+        {&kRegisterName, 0, true},
         {&kWebServerStart},
         {&kWebServerPath},
         {&kWebServerExe},

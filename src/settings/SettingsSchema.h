@@ -62,6 +62,13 @@ extern const Numbered kArticleHighlights; // PFn
 extern const Setting kOpeningCash;    // KBest
 extern const Setting kTakings;        // KSumme
 extern const Numbered kSalesCounters; // TZn
+// Written by the day close and the counter reset, never by the first run or the dialog.
+extern const Setting kSalesCount;     // Verkaeufe: checkouts that booked units since the reset
+extern const Setting kPeriodStart;    // Periodenbeginn: when the sales period began
+extern const Setting kPeriodProtocol; // PeriodenProtokoll: the day's protocol file then
+extern const Setting kPeriodOffset;   // PeriodenPosition: its length then
+extern const Setting kPeriodVoucher;  // PeriodenBon: the voucher number then
+extern const Setting kLastDayClose;   // Abschluss: the last close whose reset is stored
 
 // Section General.
 extern const Setting kRollWidth;
@@ -99,6 +106,7 @@ extern const Setting kWebServerForm;
 extern const Setting kWebServerParameters1;
 extern const Setting kWebServerParameters2; // its first-run value names the web folder
 extern const Setting kSplash;               // read only; the first run leaves it out
+extern const Setting kRegisterName; // Kassenname; empty: the program folder's name
 
 // Section WebColor.
 extern const Numbered kWebColors; // WColn

@@ -6,9 +6,11 @@
 #include "settings/SettingsFile.h"
 #include "support/WindowFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The cash information "Auswertung": what it shows and how its report is printed.
@@ -28,6 +30,10 @@ private slots:
     void refusedReportIsNamedAndPrintedAgain();
     void stoppedPrinterAndNoPrinterAreTold();
     void closes();
+    void dayClose_data();
+    void dayClose();
+    void backupToChosenDrive_data();
+    void backupToChosenDrive();
 
 private:
     void useFixture();
@@ -107,6 +113,8 @@ void TestKInfo::controlsStandWhereDesigned_data()
     QTest::newRow("UmS") << "UmS" << TwipRect{8520, 4920, 1455, 375};
     QTest::newRow("Beschr 1") << "Beschr_1" << TwipRect{6120, 4440, 2295, 375};
     QTest::newRow("KICLose") << "KICLose" << TwipRect{2160, 4560, 1815, 735};
+    QTest::newRow("TagAbschluss") << "TagAbschluss" << TwipRect{120, 5520, 2895, 735};
+    QTest::newRow("USBSichern") << "USBSichern" << TwipRect{3120, 5520, 2895, 735};
 }
 
 void TestKInfo::controlsStandWhereDesigned()
@@ -121,7 +129,7 @@ void TestKInfo::controlsStandWhereDesigned()
     QCOMPARE(got.top, place.top);
     QCOMPARE(got.width, place.width);
     QCOMPARE(got.height, place.height);
-    QCOMPARE(d->size(), QSize(675, 364));
+    QCOMPARE(d->size(), QSize(675, 428));
     QCOMPARE(d->POS(0)->palette().color(QPalette::Window), QColor(255, 128, 128));
     QCOMPARE(d->PosT(0)->palette().color(QPalette::Window), QColor(192, 192, 255));
     QCOMPARE(d->palette().color(QPalette::Window), QColor(128, 128, 128));
@@ -264,6 +272,82 @@ void TestKInfo::closes()
     d->show();
     d->KICLose()->click();
     QVERIFY(!d->isVisible());
+}
+
+void TestKInfo::dayClose_data()
+{
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<bool>("printRefused");
+    QTest::newRow("printed") << true << false;
+    QTest::newRow("print refused: the close stays archived") << true << true;
+    QTest::newRow("not confirmed") << false << false;
+}
+
+void TestKInfo::dayClose()
+{
+    QFETCH(bool, confirmed);
+    QFETCH(bool, printRefused);
+    useFixture();
+    RecordingPagePrinter printer;
+    if (printRefused) {
+        PrintJobResult refused;
+        refused.errorGerman = QStringLiteral("Der Drucker hat den Auftrag abgelehnt.");
+        printer.queueResult(refused);
+    }
+    const auto d = open(&printer);
+    m_prompts.yesNoAnswers = {confirmed};
+    d->TagAbschluss()->click();
+    const QString csv =
+        m_dir->filePath(QStringLiteral("Protokolle/Abschl\u00FCsse/Abschluss_0001.csv"));
+    QCOMPARE(QFile::exists(csv), confirmed);
+    QCOMPARE(d->countersReset(), confirmed);
+    QCOMPARE(m_prompts.shown.front().title, QStringLiteral("Tagesabschluss"));
+    if (!confirmed) {
+        QCOMPARE(m_prompts.shown.size(), size_t(1));
+        QCOMPARE(d->UmS()->text(), euro("250,50"));
+        return;
+    }
+    QCOMPARE(printer.documents().size(), size_t(1));
+    QCOMPARE(printer.documents()[0].name, QStringLiteral("Tagesabschluss 1"));
+    // The window shows the reset at once, and the file holds it.
+    QCOMPARE(d->UmS()->text(), euro("0,00"));
+    QCOMPARE(m_file->IniRead("Auswertung", "TZ2"), QStringLiteral("0"));
+    QCOMPARE(m_file->IniRead("Auswertung", "Abschluss"), QStringLiteral("1"));
+    const RecordingUserPrompts::Shown& told = m_prompts.shown.back();
+    QCOMPARE(told.kind, printRefused ? QStringLiteral("warn") : QStringLiteral("inform"));
+    QVERIFY2(told.text.contains(QDir::toNativeSeparators(
+                 m_dir->filePath(QStringLiteral("Protokolle/Abschl\u00FCsse/Abschluss_0001.pdf")))),
+             qPrintable(told.text));
+    QCOMPARE(told.text.contains(QStringLiteral("NICHT gedruckt")), printRefused);
+}
+
+void TestKInfo::backupToChosenDrive_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("drive chosen") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestKInfo::backupToChosenDrive()
+{
+    QFETCH(bool, chosen);
+    useFixture();
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Protokolle")));
+    QFile protocol(m_dir->filePath(QStringLiteral("Protokolle/Kassen-Protokoll_29-04-25.txt")));
+    QVERIFY(protocol.open(QIODevice::WriteOnly));
+    protocol.write("29.04.2025;16:13:42;Bier;2,50\r\n");
+    protocol.close();
+    QTemporaryDir stick;
+    m_prompts.textAnswers = {chosen ? stick.path() : QString()};
+    const auto d = open();
+    d->USBSichern()->click();
+    QCOMPARE(m_prompts.shown.front().kind, QStringLiteral("folder"));
+    const QStringList made = QDir(stick.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(made.size(), chosen ? 1 : 0);
+    if (!chosen)
+        return;
+    QCOMPARE(m_prompts.shown.back().kind, QStringLiteral("inform"));
+    QVERIFY(m_prompts.shown.back().text.contains(stick.filePath(made.front())));
 }
 
 QTEST_MAIN(TestKInfo)

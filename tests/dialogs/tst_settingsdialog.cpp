@@ -1,6 +1,7 @@
 #include "dialogs/KeptPasswordField.h"
 #include "dialogs/Settings.h"
 #include "dialogs/TickBox.h"
+#include "platform/RecordingPagePrinter.h"
 #include "platform/Twips.h"
 #include "platform/WindowHelpers.h"
 #include "settings/SettingsPassword.h"
@@ -48,6 +49,8 @@ private slots:
     void savingToAReadOnlyFileTellsAndKeepsIt();
     void lineBreaksNeverSplitTheFile();
     void counterReset();
+    void dayCloseOfferedBeforeReset_data();
+    void dayCloseOfferedBeforeReset();
     void passwordField_data();
     void passwordField();
 
@@ -464,6 +467,62 @@ void TestSettingsDialog::counterReset()
     QCOMPARE(stored(kAuswertung, salesCounter(7)), QStringLiteral("0"));
     QCOMPARE(stored(kGeneral, kVoucherNumber.key), QStringLiteral("77"));
     QCOMPARE(stored(kTasten, articleName(1)), QStringLiteral("Taste 1"));
+}
+
+void TestSettingsDialog::dayCloseOfferedBeforeReset_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("sold");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("firstTitle");
+    const QString close = QStringLiteral("Tagesabschluss");
+    const QString reset = QStringLiteral("Kassenstand l\u00F6schen");
+    const QString load = QStringLiteral("Wichtiger Hinweis");
+    QTest::newRow("reset, close taken") << "ZZR" << true << QList<bool>{true} << true << close;
+    QTest::newRow("reset, close declined")
+        << "ZZR" << true << QList<bool>{false, true} << false << close;
+    QTest::newRow("reset, nothing sold") << "ZZR" << false << QList<bool>{true} << false << reset;
+    QTest::newRow("article list, close taken")
+        << "ArtikelLoad" << true << QList<bool>{true} << true << close;
+    QTest::newRow("article list cancelled after the close")
+        << "ArtikelCancel" << true << QList<bool>{true} << true << close;
+    QTest::newRow("article list, nothing sold")
+        << "ArtikelLoad" << false << QList<bool>{} << false << load;
+}
+
+void TestSettingsDialog::dayCloseOfferedBeforeReset()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, sold);
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, closed);
+    QFETCH(QString, firstTitle);
+    if (sold)
+        writeSettings({{kAuswertung, kTakings, QStringLiteral("12,5")},
+                       {kAuswertung, salesCounter(7), QStringLiteral("5")}});
+    RecordingPagePrinter printer;
+    auto dialog = open();
+    dialog->setDayClose(&printer, &m_clock);
+    m_prompts.yesNoAnswers.assign(answers.begin(), answers.end());
+    m_prompts.textAnswers = {button == u"ArtikelCancel"
+                                 ? QString()
+                                 : qEnvironmentVariable("TOVI_TEST_FIXTURES") +
+                                       "/article-list.txt"};
+    dialog->button(button == u"ArtikelCancel" ? QStringLiteral("ArtikelLoad") : button)->click();
+    QCOMPARE(m_prompts.shown.front().title, firstTitle);
+    QCOMPARE(QFile::exists(
+                 m_dir->filePath(QStringLiteral("Protokolle/Abschl\u00FCsse/Abschluss_0001.csv"))),
+             closed);
+    QCOMPARE(printer.documents().size(), size_t(closed ? 1 : 0));
+    // Taken or not, the counters end at zero, and a close asks no second time.
+    QCOMPARE(stored(kAuswertung, salesCounter(7)), QStringLiteral("0"));
+    QCOMPARE(stored(kAuswertung, kTakings), QStringLiteral("0"));
+    QCOMPARE(dialog->field(QStringLiteral("KSSt"))->text(), QStringLiteral("0"));
+    int resetQuestions = 0;
+    for (const auto& shown : m_prompts.shown)
+        resetQuestions += shown.title == QStringLiteral("Kassenstand l\u00F6schen") ? 1 : 0;
+    QCOMPARE(resetQuestions, button == u"ZZR" && !closed ? 1 : 0);
 }
 
 void TestSettingsDialog::passwordField_data()

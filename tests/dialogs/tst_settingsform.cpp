@@ -170,6 +170,7 @@ void TestSettingsForm::savesInOrderWithReplacements_data()
     row("empty opening cash", "KBBA", "", a, "KBest", "0");
     row("empty takings", "KSSt", "", a, "KSumme", "0");
     row("no password", "PASSTF", "", g, "Passwd", "");
+    row("register name as typed", "KName", "Theke 2", g, "Kassenname", "Theke 2");
 }
 
 void TestSettingsForm::savesInOrderWithReplacements()
@@ -202,10 +203,11 @@ void TestSettingsForm::savesInOrderWithReplacements()
     QStringList expected;
     for (int k = 1; k <= 36; ++k)
         expected << QStringLiteral("TN%1").arg(k) << QStringLiteral("TP%1").arg(k);
-    expected << QStringLiteral("BONBild DPOX DPOY BArtZFS BZeile1 BZeile2 BZeile3 BZ1X BZ2X "
-                               "BZ3X BZ1Y BZ2Y BZ3Y BPrX BPrY BPrFS BZ1FS BZ2FS BZ3FS BDatPOX "
-                               "BDatPOY BDatZFS Passwd KBest KSumme ID IDX IDY IDFS BDAnz BDDr "
-                               "WSStart NQD OKL")
+    expected << QStringLiteral(
+                    "BONBild DPOX DPOY BArtZFS BZeile1 BZeile2 BZeile3 BZ1X BZ2X "
+                    "BZ3X BZ1Y BZ2Y BZ3Y BPrX BPrY BPrFS BZ1FS BZ2FS BZ3FS BDatPOX "
+                    "BDatPOY BDatZFS Passwd KBest KSumme ID IDX IDY IDFS BDAnz Kassenname BDDr "
+                    "WSStart NQD OKL")
                     .split(u' ');
     QCOMPARE(keys, expected);
     // The check boxes as "0", "1", "2".

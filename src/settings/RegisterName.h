@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/ProgramInfo.h"
+
+#include <QString>
+
+class IniDocument;
+
+// The register's name as reports, day closes and backups show it: the setting
+// "Kassenname", or the program folder's name while that is empty.
+namespace RegisterName {
+QString of(const IniDocument& settings, const ProgramInfo& program);
+// The name as a single folder name: characters that would leave the folder, split a
+// line or trouble a file system become "_".
+QString asFolderName(const QString& name);
+} // namespace RegisterName
