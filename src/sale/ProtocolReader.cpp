@@ -1,0 +1,252 @@
+#include "sale/ProtocolReader.h"
+
+#include "platform/ByteOrderMark.h"
+#include "platform/FileError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cerrno>
+#include <map>
+
+namespace {
+
+// Digits only, 1 to maxDigits of them; nullopt otherwise.
+std::optional<int> digits(QStringView text, int minDigits, int maxDigits)
+{
+    if (text.size() < minDigits || text.size() > maxDigits)
+        return std::nullopt;
+    int value = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+// Splits "a<sep>b<sep>c" into exactly three parts.
+bool threeParts(QStringView text, char16_t separator, QStringView parts[3])
+{
+    const qsizetype first = text.indexOf(separator);
+    const qsizetype second = first < 0 ? -1 : text.indexOf(separator, first + 1);
+    if (second < 0 || text.indexOf(separator, second + 1) >= 0)
+        return false;
+    parts[0] = text.first(first);
+    parts[1] = text.sliced(first + 1, second - first - 1);
+    parts[2] = text.sliced(second + 1);
+    return true;
+}
+
+// The short date as German systems write it: 29.04.2025 (also 29.4.2025 or 29.04.25).
+QDate readDate(QStringView text)
+{
+    QStringView parts[3];
+    if (!threeParts(text, u'.', parts))
+        return {};
+    const auto day = digits(parts[0], 1, 2);
+    const auto month = digits(parts[1], 1, 2);
+    auto year = digits(parts[2], 2, 4);
+    if (!day || !month || !year || parts[2].size() == 3)
+        return {};
+    if (parts[2].size() == 2)
+        *year += 2000;
+    return QDate(*year, *month, *day); // invalid for 31.02. and the like
+}
+
+// The long time: 16:13:42 (also 9:05:00).
+QTime readTime(QStringView text)
+{
+    QStringView parts[3];
+    if (!threeParts(text, u':', parts))
+        return {};
+    const auto hour = digits(parts[0], 1, 2);
+    const auto minute = digits(parts[1], 2, 2);
+    const auto second = digits(parts[2], 2, 2);
+    if (!hour || !minute || !second)
+        return {};
+    return QTime(*hour, *minute, *second);
+}
+
+std::int64_t centsOf(Regional::Currency amount)
+{
+    const std::int64_t units = amount.units();
+    const std::int64_t half = units < 0 ? -50 : 50;
+    return (units + half) / 100;
+}
+
+// A file holding zero bytes is UTF-16 or UTF-32 without its mark, or no text at all.
+bool unknownEncoding(const QByteArray& bytes)
+{
+    const bool utf16Mark = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    return !utf16Mark && bytes.contains('\0');
+}
+
+class LineParser
+{
+public:
+    explicit LineParser(const QString& file) : m_file(file) {}
+
+    void parse(QStringView line, int number, ProtocolReader::Contents& out)
+    {
+        const qsizetype firstSep = line.indexOf(u';');
+        const qsizetype secondSep = firstSep < 0 ? -1 : line.indexOf(u';', firstSep + 1);
+        const qsizetype lastSep = line.lastIndexOf(u';');
+        if (secondSep < 0 || lastSep <= secondSep) {
+            problem(out, number,
+                    QStringLiteral("keine Verkaufszeile (Datum;Zeit;Artikel;Preis "
+                                   "erwartet)"));
+            return;
+        }
+        const QStringView dateText = line.first(firstSep);
+        const QStringView timeText = line.sliced(firstSep + 1, secondSep - firstSep - 1);
+        const QStringView nameText = line.sliced(secondSep + 1, lastSep - secondSep - 1);
+        const QStringView priceText = line.sliced(lastSep + 1);
+        const QDate date = readDate(dateText);
+        if (!date.isValid()) {
+            problem(out, number,
+                    QStringLiteral("Datum \u201E%1\u201C nicht lesbar").arg(dateText.toString()));
+            return;
+        }
+        const QTime time = readTime(timeText);
+        if (!time.isValid()) {
+            problem(out, number,
+                    QStringLiteral("Uhrzeit \u201E%1\u201C nicht lesbar").arg(timeText.toString()));
+            return;
+        }
+        const auto price = priceOf(priceText);
+        if (!price) {
+            problem(
+                out, number,
+                QStringLiteral("Preis \u201E%1\u201C ist kein Betrag").arg(priceText.toString()));
+            return;
+        }
+        ProtocolReader::Entry entry;
+        entry.when = QDateTime(date, time);
+        // Consecutive lines mostly name the same article: share its text.
+        if (!out.entries.isEmpty() && out.entries.constLast().name == nameText)
+            entry.name = out.entries.constLast().name;
+        else
+            entry.name = nameText.toString();
+        entry.price = price->first;
+        entry.amount = price->second;
+        entry.cents = centsOf(price->second);
+        entry.line = number;
+        out.entries.append(std::move(entry));
+    }
+
+private:
+    void problem(ProtocolReader::Contents& out, int number, const QString& why)
+    {
+        out.problems.append({m_file, number, why});
+    }
+
+    // Price texts repeat on nearly every line: read each distinct one once.
+    std::optional<std::pair<QString, Regional::Currency>> priceOf(QStringView text)
+    {
+        const QString key = text.toString();
+        const auto found = m_prices.constFind(key);
+        if (found != m_prices.cend())
+            return found.value() ? std::optional(std::pair(found.key(), *found.value()))
+                                 : std::nullopt;
+        const auto amount = Regional::Currency::fromText(key);
+        m_prices.insert(key, amount);
+        return amount ? std::optional(std::pair(key, *amount)) : std::nullopt;
+    }
+
+    QString m_file;
+    QHash<QString, std::optional<Regional::Currency>> m_prices;
+};
+
+} // namespace
+
+ProtocolReader::Contents ProtocolReader::parse(const QByteArray& bytes, const QString& file)
+{
+    Contents out;
+    if (unknownEncoding(bytes)) {
+        out.problems.append({file, 0,
+                             QStringLiteral("unbekannte Zeichenkodierung (Nullbytes ohne "
+                                            "Byte-Order-Mark); die Datei wurde nicht gelesen")});
+        return out;
+    }
+    const QString text = ByteOrderMark::decode(bytes);
+    const QStringView all(text);
+    LineParser parser(file);
+    int number = 0;
+    qsizetype start = 0;
+    while (start < all.size()) {
+        qsizetype end = start;
+        while (end < all.size() && all[end] != u'\r' && all[end] != u'\n')
+            ++end;
+        ++number;
+        const QStringView line = all.sliced(start, end - start);
+        if (!line.trimmed().isEmpty())
+            parser.parse(line, number, out);
+        // A line ends at CR LF, CR or LF.
+        start = end + 1;
+        if (end + 1 < all.size() && all[end] == u'\r' && all[end + 1] == u'\n')
+            ++start;
+    }
+    return out;
+}
+
+ProtocolReader::Contents ProtocolReader::readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Contents out;
+        out.problems.append(
+            {path, 0,
+             QStringLiteral("kann nicht gelesen werden (%1)").arg(FileError::german(errno))});
+        return out;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        Contents out;
+        out.problems.append(
+            {path, 0, QStringLiteral("kann nicht gelesen werden (%1)").arg(file.errorString())});
+        return out;
+    }
+    return parse(bytes, path);
+}
+
+std::optional<QDate> ProtocolReader::dayOfFileName(const QString& fileName)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^Kassen-Protokoll_(\\d\\d)-(\\d\\d)-(\\d\\d)\\.txt$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto match = pattern.match(fileName);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate day(2000 + match.captured(3).toInt(), match.captured(2).toInt(),
+                    match.captured(1).toInt());
+    if (!day.isValid())
+        return std::nullopt;
+    return day;
+}
+
+QStringList ProtocolReader::salesProtocols(const QString& protocolFolder)
+{
+    std::multimap<QDate, QString> byDay;
+    const QDir folder(protocolFolder);
+    const auto names = folder.entryList(QDir::Files | QDir::Readable | QDir::Hidden, QDir::Name);
+    for (const QString& name : names) {
+        if (const auto day = dayOfFileName(name))
+            byDay.emplace(*day, folder.filePath(name));
+    }
+    QStringList paths;
+    for (const auto& [day, path] : byDay)
+        paths.append(path);
+    return paths;
+}
+
+QString ProtocolReader::describe(const Problem& problem)
+{
+    const QString file = QDir::toNativeSeparators(problem.file);
+    if (problem.line <= 0)
+        return QStringLiteral("%1: %2").arg(file, problem.why);
+    return QStringLiteral("%1, Zeile %2: %3").arg(file).arg(problem.line).arg(problem.why);
+}
