@@ -50,6 +50,8 @@ inline const QString kWebServerForm = QStringLiteral("WSParm");
 inline const QString kWebServerParameters1 = QStringLiteral("WSParameter1");
 inline const QString kWebServerParameters2 = QStringLiteral("WSParameter2");
 inline const QString kSplash = QStringLiteral("Splash");
+// The register's name on reports and day closes; empty: the program folder's name.
+inline const QString kRegisterName = QStringLiteral("Kassenname");
 
 // Numbered keys: slot n of 1..36 (PF: 1..18 are read), header line 1..3.
 inline QString numbered(QLatin1String prefix, int n)
