@@ -1,5 +1,6 @@
 #include "dialogs/KInfo.h"
 
+#include "dialogs/FestivalReportCommand.h"
 #include "platform/Clock.h"
 #include "platform/ColorNumber.h"
 #include "platform/PagePrinter.h"
@@ -129,6 +130,9 @@ void KInfo::createControls()
                          WindowHelpers::pixels(2160, 4560, 1815, 735));
     connect(m_print, &QPushButton::clicked, this, &KInfo::UMSDruck_Click);
     connect(m_close, &QPushButton::clicked, this, &KInfo::KICLose_Click);
+    m_festival = makeButton(this, "FestivalAuswertung", QStringLiteral("Festival-Auswertung"),
+                            WindowHelpers::pixels(4200, 4560, 1815, 735));
+    connect(m_festival, &QPushButton::clicked, this, &KInfo::FestivalAuswertung_Click);
 }
 
 void KInfo::Form_Load()
@@ -175,6 +179,11 @@ void KInfo::UMSDruck_Click()
                        QStringLiteral("Auf der Kassen-Auswertung ist Folgendes breiter als das "
                                       "Papier und abgeschnitten:\n  %1")
                            .arg(offPaper.join(QStringLiteral("\n  "))));
+}
+
+void KInfo::FestivalAuswertung_Click()
+{
+    FestivalReportCommand(m_settings.program(), m_clock, m_prompts, this).run();
 }
 
 void KInfo::tellAboutPrint(const PrintJobResult& result)

@@ -32,6 +32,8 @@ public:
     // Prints the report; a report that did not print is named and can be printed again.
     void UMSDruck_Click();
     void KICLose_Click();
+    // Asks for the registers' folders and writes the report across them.
+    void FestivalAuswertung_Click();
 
     static constexpr int kCountLabels = ArticleTable::kSlots;
     QLabel* POS(int index) const { return m_counts.at(index); }
@@ -42,6 +44,7 @@ public:
     QLabel* problemNote() const { return m_problemNote; }
     QPushButton* UMSDruck() const { return m_print; }
     QPushButton* KICLose() const { return m_close; }
+    QPushButton* FestivalAuswertung() const { return m_festival; }
     const SalesEvaluation& evaluation() const { return m_evaluation; }
 
 private:
@@ -60,4 +63,5 @@ private:
     QLabel* m_problemNote = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_close = nullptr;
+    QPushButton* m_festival = nullptr;
 };

@@ -140,3 +140,9 @@ QString QtUserPrompts::saveFileName(QWidget* parent, const QString& folder, cons
     return QFileDialog::getSaveFileName(parent, QString(), folder, qtFilter(filter), nullptr,
                                         QFileDialog::DontUseNativeDialog);
 }
+
+QString QtUserPrompts::folderName(QWidget* parent, const QString& title, const QString& folder)
+{
+    return QFileDialog::getExistingDirectory(
+        parent, title, folder, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}

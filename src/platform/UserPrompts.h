@@ -31,6 +31,8 @@ public:
     // `filter` pairs a description and a pattern, all joined by "|". Empty on cancel.
     virtual QString openFileName(QWidget* parent, const QString& folder, const QString& filter) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& folder, const QString& filter) = 0;
+    // An existing folder, starting in `folder`; empty on cancel.
+    virtual QString folderName(QWidget* parent, const QString& title, const QString& folder) = 0;
     // Shows one of the register's windows modally and returns its result code. Tests
     // answer it synchronously, so nested flows (prompt, dialog, reload) need no timers.
     virtual int showModal(QDialog& dialog) = 0;
@@ -54,6 +56,7 @@ public:
                   const QString& preset) override;
     QString openFileName(QWidget* parent, const QString& folder, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& folder, const QString& filter) override;
+    QString folderName(QWidget* parent, const QString& title, const QString& folder) override;
     void notice(QWidget* parent, const QString& title, const QString& text) override;
     bool askYesNoPlain(QWidget* parent, const QString& title, const QString& text) override;
     int showModal(QDialog& dialog) override;
@@ -102,6 +105,11 @@ public:
     }
     QString openFileName(QWidget*, const QString&, const QString&) override { return popText(); }
     QString saveFileName(QWidget*, const QString&, const QString&) override { return popText(); }
+    QString folderName(QWidget*, const QString& title, const QString&) override
+    {
+        shown.push_back({QStringLiteral("folder"), title, QString()});
+        return popText();
+    }
     // Each modal window goes to the next answer, which may work the window's controls
     // and returns its result code; without answers a window is closed at once (0).
     int showModal(QDialog& dialog) override

@@ -155,10 +155,10 @@ std::optional<RegisterRecords::Close> RegisterRecords::readCloseRows(const QByte
     return numbered ? std::optional(close) : std::nullopt;
 }
 
-std::optional<RegisterRecords> RegisterRecords::read(const QString& given, QString* why)
+std::optional<QString> RegisterRecords::programFolderOf(const QString& given, QString* why)
 {
     QFileInfo info(given);
-    if (!info.isDir()) {
+    if (given.isEmpty() || !info.isDir()) {
         *why = QStringLiteral("ist kein Ordner oder nicht vorhanden");
         return std::nullopt;
     }
@@ -173,8 +173,17 @@ std::optional<RegisterRecords> RegisterRecords::read(const QString& given, QStri
                    .arg(kSettingsFileName);
         return std::nullopt;
     }
+    return QDir::cleanPath(dir.absolutePath());
+}
+
+std::optional<RegisterRecords> RegisterRecords::read(const QString& given, QString* why)
+{
+    const auto folder = programFolderOf(given, why);
+    if (!folder)
+        return std::nullopt;
+    const QDir dir(*folder);
     RegisterRecords records;
-    records.folder = QDir::cleanPath(dir.absolutePath());
+    records.folder = *folder;
     records.canonicalFolder = dir.canonicalPath();
     readSettings(records);
     if (records.name.isEmpty()) {

@@ -48,6 +48,9 @@ struct RegisterRecords
     // Reads the folder; nullopt with a German reason in `why` when it is not a register's
     // folder at all (missing, or neither a settings file nor "Protokolle" in it).
     static std::optional<RegisterRecords> read(const QString& folder, QString* why);
+    // The program folder a chosen folder stands for (itself, or the one above its
+    // "Protokolle"); nullopt with the reason in `why` as for read().
+    static std::optional<QString> programFolderOf(const QString& folder, QString* why);
 
     // The leading rows of a day close's CSV ("Abschluss;n", "Von;…", "Bis;…",
     // "Bons;first;last"); nullopt when the file does not begin with "Abschluss;n".
