@@ -71,7 +71,7 @@ void addTo(QList<FestivalEvaluation::ArticleSum>& sums, QHash<QString, qsizetype
     }
     auto& sum = sums[at];
     ++sum.units;
-    sum.amount += entry.amount.units();
+    sum.amount += entry.amount->units();
     if (sum.prices.isEmpty() ||
         (sum.prices.constLast() != entry.price && !sum.prices.contains(entry.price)))
         sum.prices.append(entry.price);
@@ -233,8 +233,10 @@ void FestivalEvaluation::add(const RegisterRecords& records)
     QDate lastDay;
     Hours* hours = nullptr;
     for (const auto& entry : records.entries) {
+        if (!entry.amount)
+            continue; // its price is not an amount: one of the problems, not counted
         ++reg.units;
-        reg.amount += entry.amount.units();
+        reg.amount += entry.amount->units();
         if (!reg.firstSale.isValid() || entry.when < reg.firstSale)
             reg.firstSale = entry.when;
         if (!reg.lastSale.isValid() || entry.when > reg.lastSale)

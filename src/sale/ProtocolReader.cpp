@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <map>
 
+const QString ProtocolReader::kFilePrefix = QStringLiteral("Kassen-Protokoll_");
+
 namespace {
 
 // Digits only, 1 to maxDigits of them; nullopt otherwise.
@@ -44,6 +46,7 @@ bool threeParts(QStringView text, char16_t separator, QStringView parts[3])
 // The short date as German systems write it: 29.04.2025 (also 29.4.2025 or 29.04.25).
 QDate readDate(QStringView text)
 {
+    text = text.trimmed();
     QStringView parts[3];
     if (!threeParts(text, u'.', parts))
         return {};
@@ -60,6 +63,7 @@ QDate readDate(QStringView text)
 // The long time: 16:13:42 (also 9:05:00).
 QTime readTime(QStringView text)
 {
+    text = text.trimmed();
     QStringView parts[3];
     if (!threeParts(text, u':', parts))
         return {};
@@ -90,8 +94,15 @@ class LineParser
 public:
     explicit LineParser(const QString& file) : m_file(file) {}
 
-    void parse(QStringView line, int number, ProtocolReader::Contents& out)
+    void parse(QStringView line, int number, ProtocolReader::Result& out)
     {
+        // A CR inside a line is a line end of another system or a damaged file: the line
+        // may hold several units or parts of them, so none is guessed.
+        if (line.contains(u'\r')) {
+            problem(out, number,
+                    QStringLiteral("Zeilenende (CR) mitten in der Zeile; nicht mitgez\u00E4hlt"));
+            return;
+        }
         const qsizetype firstSep = line.indexOf(u';');
         const qsizetype secondSep = firstSep < 0 ? -1 : line.indexOf(u';', firstSep + 1);
         const qsizetype lastSep = line.lastIndexOf(u';');
@@ -117,100 +128,102 @@ public:
                     QStringLiteral("Uhrzeit \u201E%1\u201C nicht lesbar").arg(timeText.toString()));
             return;
         }
-        const auto price = priceOf(priceText);
-        if (!price) {
+        ProtocolReader::Entry entry;
+        entry.when = QDateTime(date, time, Qt::UTC);
+        // Consecutive lines mostly name the same article: share its text.
+        if (!out.entries.empty() && out.entries.back().name == nameText)
+            entry.name = out.entries.back().name;
+        else
+            entry.name = nameText.toString();
+        const auto& [price, amount] = priceOf(priceText);
+        entry.price = price;
+        entry.amount = amount;
+        entry.cents = amount ? centsOf(*amount) : 0;
+        entry.line = number;
+        if (!amount)
             problem(
                 out, number,
                 QStringLiteral("Preis \u201E%1\u201C ist kein Betrag").arg(priceText.toString()));
-            return;
-        }
-        ProtocolReader::Entry entry;
-        entry.when = QDateTime(date, time);
-        // Consecutive lines mostly name the same article: share its text.
-        if (!out.entries.isEmpty() && out.entries.constLast().name == nameText)
-            entry.name = out.entries.constLast().name;
-        else
-            entry.name = nameText.toString();
-        entry.price = price->first;
-        entry.amount = price->second;
-        entry.cents = centsOf(price->second);
-        entry.line = number;
-        out.entries.append(std::move(entry));
+        out.entries.push_back(std::move(entry));
     }
 
 private:
-    void problem(ProtocolReader::Contents& out, int number, const QString& why)
+    void problem(ProtocolReader::Result& out, int number, const QString& why)
     {
-        out.problems.append({m_file, number, why});
+        out.problems.push_back({m_file, number, why});
     }
 
     // Price texts repeat on nearly every line: read each distinct one once.
-    std::optional<std::pair<QString, Regional::Currency>> priceOf(QStringView text)
+    const std::pair<QString, std::optional<Regional::Currency>>& priceOf(QStringView text)
     {
-        const QString key = text.toString();
-        const auto found = m_prices.constFind(key);
-        if (found != m_prices.cend())
-            return found.value() ? std::optional(std::pair(found.key(), *found.value()))
-                                 : std::nullopt;
-        const auto amount = Regional::Currency::fromText(key);
-        m_prices.insert(key, amount);
-        return amount ? std::optional(std::pair(key, *amount)) : std::nullopt;
+        auto found = m_prices.constFind(text);
+        if (found == m_prices.cend()) {
+            const QString price = text.toString();
+            found = m_prices.insert(text, {price, Regional::Currency::fromText(price)});
+        }
+        return found.value();
     }
 
     QString m_file;
-    QHash<QString, std::optional<Regional::Currency>> m_prices;
+    // Keyed by views into the text being parsed, which outlives the parser.
+    QHash<QStringView, std::pair<QString, std::optional<Regional::Currency>>> m_prices;
 };
 
 } // namespace
 
-ProtocolReader::Contents ProtocolReader::parse(const QByteArray& bytes, const QString& file)
+ProtocolReader::Result ProtocolReader::parse(const QByteArray& bytes, const QString& file,
+                                             int firstLineNumber)
 {
-    Contents out;
+    Result out;
+    out.size = bytes.size();
     if (unknownEncoding(bytes)) {
-        out.problems.append({file, 0,
-                             QStringLiteral("unbekannte Zeichenkodierung (Nullbytes ohne "
-                                            "Byte-Order-Mark); die Datei wurde nicht gelesen")});
+        out.problems.push_back({file, 0,
+                                QStringLiteral("unbekannte Zeichenkodierung (Nullbytes ohne "
+                                               "Byte-Order-Mark); die Datei wurde nicht gelesen")});
         return out;
     }
     const QString text = ByteOrderMark::decode(bytes);
-    const QStringView all(text);
     LineParser parser(file);
-    int number = 0;
-    qsizetype start = 0;
-    while (start < all.size()) {
-        qsizetype end = start;
-        while (end < all.size() && all[end] != u'\r' && all[end] != u'\n')
-            ++end;
+    int number = firstLineNumber - 1;
+    // Lines end at CR LF or LF. Views, not copies: only a unit's name and price are kept.
+    for (QStringView line : QStringView(text).split(u'\n')) {
         ++number;
-        const QStringView line = all.sliced(start, end - start);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
         if (!line.trimmed().isEmpty())
             parser.parse(line, number, out);
-        // A line ends at CR LF, CR or LF.
-        start = end + 1;
-        if (end + 1 < all.size() && all[end] == u'\r' && all[end + 1] == u'\n')
-            ++start;
     }
     return out;
 }
 
-ProtocolReader::Contents ProtocolReader::readFile(const QString& path)
+ProtocolReader::Result ProtocolReader::read(const QString& path, qint64 fromOffset)
 {
+    const QString name = QFileInfo(path).fileName();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Contents out;
-        out.problems.append(
-            {path, 0,
+        Result failed;
+        failed.problems.push_back(
+            {name, 0,
              QStringLiteral("kann nicht gelesen werden (%1)").arg(FileError::german(errno))});
-        return out;
+        return failed;
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray all = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        Contents out;
-        out.problems.append(
-            {path, 0, QStringLiteral("kann nicht gelesen werden (%1)").arg(file.errorString())});
-        return out;
+        Result failed;
+        failed.problems.push_back(
+            {name, 0, QStringLiteral("kann nicht gelesen werden (%1)").arg(file.errorString())});
+        return failed;
     }
-    return parse(bytes, path);
+    qint64 start = std::clamp<qint64>(fromOffset, 0, all.size());
+    // A start inside a line (a file edited since) goes on at the next line.
+    if (start > 0 && all.at(start - 1) != '\n') {
+        const qsizetype next = all.indexOf('\n', start);
+        start = next < 0 ? all.size() : next + 1;
+    }
+    const int firstLine = int(all.left(start).count('\n')) + 1;
+    Result result = parse(all.mid(start), name, firstLine);
+    result.size = all.size();
+    return result;
 }
 
 std::optional<QDate> ProtocolReader::dayOfFileName(const QString& fileName)

@@ -32,14 +32,14 @@ void readSettings(RegisterRecords& records)
 {
     const QString path = QDir(records.folder).filePath(kSettingsFileName);
     if (!QFileInfo::exists(path)) {
-        records.problems.append({path, 0,
-                                 QStringLiteral("fehlt; Name und Bonnummer der Kasse "
-                                                "sind nicht bekannt")});
+        records.problems.push_back({path, 0,
+                                    QStringLiteral("fehlt; Name und Bonnummer der Kasse "
+                                                   "sind nicht bekannt")});
         return;
     }
     const auto settings = SettingsFile::load(path);
     if (!settings) {
-        records.problems.append({path, 0, QStringLiteral("kann nicht gelesen werden")});
+        records.problems.push_back({path, 0, QStringLiteral("kann nicht gelesen werden")});
         return;
     }
     records.name = settings->read(Keys::kGeneral, Keys::kRegisterName).trimmed();
@@ -61,10 +61,10 @@ void readCloses(RegisterRecords& records)
                          ? RegisterRecords::readCloseRows(file.read(kCloseHeadBytes))
                          : std::nullopt;
         if (!close || close->number != match.captured(1).toInt()) {
-            records.problems.append({file.fileName(), 0,
-                                     QStringLiteral("ist kein lesbarer Tagesabschluss "
-                                                    "(\u201EAbschluss;%1\u201C fehlt)")
-                                         .arg(match.captured(1).toInt())});
+            records.problems.push_back({file.fileName(), 0,
+                                        QStringLiteral("ist kein lesbarer Tagesabschluss "
+                                                       "(\u201EAbschluss;%1\u201C fehlt)")
+                                            .arg(match.captured(1).toInt())});
             continue;
         }
         close->file = file.fileName();
@@ -80,15 +80,18 @@ void readProtocols(RegisterRecords& records)
     for (const QString& path : ProtocolReader::salesProtocols(folder)) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            records.problems.append(
+            records.problems.push_back(
                 {path, 0,
                  QStringLiteral("kann nicht gelesen werden (%1)").arg(file.errorString())});
             continue;
         }
         RegisterRecords::Protocol protocol{QFileInfo(path).fileName(), file.readAll()};
         auto contents = ProtocolReader::parse(protocol.bytes, path);
-        records.entries.append(std::move(contents.entries));
-        records.problems.append(std::move(contents.problems));
+        records.entries.insert(records.entries.end(),
+                               std::make_move_iterator(contents.entries.begin()),
+                               std::make_move_iterator(contents.entries.end()));
+        records.problems.insert(records.problems.end(), contents.problems.begin(),
+                                contents.problems.end());
         records.protocols.append(std::move(protocol));
     }
 }

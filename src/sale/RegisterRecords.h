@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 // What one register's program folder (or a copy of it on a stick) holds for the festival
 // report: its name, the voucher number it last handed out, the leading rows of its day
@@ -42,8 +43,8 @@ struct RegisterRecords
     QString voucherNumber; // ID of the settings file as stored (the last voucher's number)
     QList<Close> closes;   // by number
     QList<Protocol> protocols;
-    QList<ProtocolReader::Entry> entries;
-    QList<ProtocolReader::Problem> problems;
+    std::vector<ProtocolReader::Entry> entries;
+    std::vector<ProtocolReader::Problem> problems;
 
     // Reads the folder; nullopt with a German reason in `why` when it is not a register's
     // folder at all (missing, or neither a settings file nor "Protokolle" in it).

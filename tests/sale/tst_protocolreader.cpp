@@ -19,11 +19,12 @@ private slots:
     void dayOfFileName();
     void protocolsOfAFolder();
     void unreadableFile();
+    void readsOnFromAnOffset();
     void brokenInputIsToldNotCounted();
 };
 
 namespace {
-using Entries = QList<ProtocolReader::Entry>;
+using Entries = std::vector<ProtocolReader::Entry>;
 
 // The ledger's line for a unit, in Windows-1252.
 QByteArray line(const char* text)
@@ -46,9 +47,8 @@ int nonEmptyLines(const QByteArray& bytes)
 {
     int n = 0;
     for (const QByteArray& l : bytes.split('\n'))
-        for (const QByteArray& part : l.split('\r'))
-            if (!part.trimmed().isEmpty())
-                ++n;
+        if (!l.trimmed().isEmpty())
+            ++n;
     return n;
 }
 } // namespace
@@ -84,8 +84,8 @@ void TestProtocolReader::lines_data()
         << "29.04.2025 16:13:42|Fass|1.234,50 \u20AC|123450|1\n"
            "29.04.2025 16:13:42|Cent|0,005|1|2\n"
            "29.04.2025 16:13:42|Pfand|-2|-200|3";
-    QTest::newRow("short date forms, CR only")
-        << QByteArray("1.5.2025;9:05:00;Bier;3\r01.05.25;10:00:00;Bier;3\r")
+    QTest::newRow("short date forms, blanks around date and time")
+        << QByteArray("1.5.2025;9:05:00;Bier;3\n 01.05.25 ; 10:00:00 ;Bier;3\n")
         << "01.05.2025 09:05:00|Bier|3|300|1\n01.05.2025 10:00:00|Bier|3|300|2";
     QTest::newRow("empty lines are skipped, numbers kept")
         << QByteArray("\r\n29.04.2025;16:13:42;Bier;3\r\n   \r\n29.04.2025;16:13:43;Bier;3\r\n")
@@ -98,7 +98,7 @@ void TestProtocolReader::lines()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
     const auto contents = ProtocolReader::parse(bytes, QStringLiteral("p.txt"));
-    QCOMPARE(contents.problems.size(), 0);
+    QCOMPARE(contents.problems.size(), size_t(0));
     QCOMPARE(describeEntries(contents.entries), expected);
 }
 
@@ -118,13 +118,19 @@ void TestProtocolReader::problems_data()
     QTest::newRow("bad date, bad time, bad price")
         << line("31.02.2025;16:13:42;Bier;3") + line("29.04.2025;25:00:00;Bier;3") +
                line("29.04.2025;16:13:42;Bier;drei") + good
-        << 1
+        << 2
         << QStringList{"p.txt, Zeile 1: Datum \u201E31.02.2025\u201C nicht lesbar",
                        "p.txt, Zeile 2: Uhrzeit \u201E25:00:00\u201C nicht lesbar",
                        "p.txt, Zeile 3: Preis \u201Edrei\u201C ist kein Betrag"};
-    QTest::newRow("empty price") << line("29.04.2025;16:13:42;Bier;") << 0
+    QTest::newRow("empty price") << line("29.04.2025;16:13:42;Bier;") << 1
                                  << QStringList{
                                         "p.txt, Zeile 1: Preis \u201E\u201C ist kein Betrag"};
+    // A lone CR is no line end, and the line is not guessed at (an old Mac file would
+    // otherwise read as one unit).
+    QTest::newRow("lone CR")
+        << QByteArray("29.04.2025;16:13:42;Bier\r29.04.2025;16:13:43;Bier;3\r\n") << 0
+        << QStringList{
+               "p.txt, Zeile 1: Zeilenende (CR) mitten in der Zeile; nicht mitgez\u00E4hlt"};
     QTest::newRow("cut off by a power cut")
         << good + QByteArray("29.04.20") << 1
         << QStringList{"p.txt, Zeile 2: keine Verkaufszeile (Datum;Zeit;Artikel;Preis erwartet)"};
@@ -140,7 +146,10 @@ void TestProtocolReader::problems()
     QFETCH(int, entries);
     QFETCH(QStringList, problems);
     const auto contents = ProtocolReader::parse(bytes, QStringLiteral("p.txt"));
-    QCOMPARE(contents.entries.size(), entries);
+    QCOMPARE(int(contents.entries.size()), entries);
+    // A line whose price is not an amount is an entry without one, and a problem.
+    for (const auto& entry : contents.entries)
+        QCOMPARE(entry.amount.has_value(), entry.price != u"drei" && !entry.price.isEmpty());
     QStringList told;
     for (const auto& p : contents.problems)
         told << ProtocolReader::describe(p);
@@ -183,11 +192,35 @@ void TestProtocolReader::unreadableFile()
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("Kassen-Protokoll_29-04-25.txt"));
-    const auto contents = ProtocolReader::readFile(missing);
-    QCOMPARE(contents.entries.size(), 0);
-    QCOMPARE(contents.problems.size(), 1);
-    QCOMPARE(contents.problems.first().line, 0);
-    QVERIFY(contents.problems.first().why.startsWith(QStringLiteral("kann nicht gelesen werden")));
+    const auto contents = ProtocolReader::read(missing);
+    QVERIFY(contents.entries.empty());
+    QCOMPARE(contents.problems.size(), size_t(1));
+    QCOMPARE(contents.problems.front().file, QStringLiteral("Kassen-Protokoll_29-04-25.txt"));
+    QCOMPARE(contents.problems.front().line, 0);
+    QVERIFY(contents.problems.front().why.startsWith(QStringLiteral("kann nicht gelesen werden")));
+}
+
+// The day close reads on where the last close stopped; a start inside a line (the file
+// was edited since) goes on at the next whole line, with the file's line numbers.
+void TestProtocolReader::readsOnFromAnOffset()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("Kassen-Protokoll_29-04-25.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray first = line("29.04.2025;16:13:42;Bier;3");
+    file.write(first + line("29.04.2025;16:13:43;Wasser;1") + line("29.04.2025;16:13:44;Cola;2"));
+    file.close();
+    for (const qint64 offset : {qint64(first.size()), qint64(first.size() - 3)}) {
+        const auto result = ProtocolReader::read(file.fileName(), offset);
+        QCOMPARE(result.size, file.size());
+        QVERIFY(result.problems.empty());
+        QCOMPARE(result.entries.size(), size_t(2));
+        QCOMPARE(result.entries.front().line, 2);
+        QCOMPARE(result.entries.front().name, QStringLiteral("Wasser"));
+    }
+    const auto middle = ProtocolReader::read(file.fileName(), first.size() + 2);
+    QCOMPARE(middle.entries.size(), size_t(1));
+    QCOMPARE(middle.entries.front().line, 3);
 }
 
 // Random damage to a good protocol: the reader never crashes, and every line that holds
@@ -236,11 +269,15 @@ void TestProtocolReader::brokenInputIsToldNotCounted()
         if (bytes.contains('\0') || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
             continue; // read as UTF-16 or refused as a whole
         const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
-        QCOMPARE(contents.entries.size() + contents.problems.size(), nonEmptyLines(text));
+        // A line without an amount is both an entry and a problem.
+        qsizetype withoutAmount = 0;
         for (const auto& entry : contents.entries) {
             QVERIFY(entry.when.isValid());
             QVERIFY(entry.line >= 1);
+            withoutAmount += entry.amount ? 0 : 1;
         }
+        QCOMPARE(qsizetype(contents.entries.size() + contents.problems.size()) - withoutAmount,
+                 qsizetype(nonEmptyLines(text)));
     }
 }
 
