@@ -72,7 +72,7 @@ QStringList FestivalReportCommand::chooseFolders()
     QStringList folders;
     QString start = QFileInfo(m_program.folder).absolutePath();
     for (;;) {
-        const QString chosen = m_prompts.folderName(
+        const QString chosen = m_prompts.chooseFolder(
             m_parent,
             QStringLiteral("Festival-Auswertung: Ordner der %1. Kasse w\u00E4hlen")
                 .arg(folders.size() + 1),

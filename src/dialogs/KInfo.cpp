@@ -123,6 +123,9 @@ void KInfo::createControls()
         makeLabel(this, QStringLiteral("Hinweis"), WindowHelpers::pixels(120, 3780, 5880, 735), 9,
                   QColor(128, 0, 0), QColor(255, 255, 192));
     m_problemNote->setWordWrap(true);
+    m_festival = makeButton(this, "FestivalAuswertung", QStringLiteral("Festival-Auswertung"),
+                            WindowHelpers::pixels(4200, 4560, 1815, 735));
+    connect(m_festival, &QPushButton::clicked, this, &KInfo::FestivalAuswertung_Click);
 
     m_print = makeButton(this, "UMSDruck", QStringLiteral("Drucken"),
                          WindowHelpers::pixels(120, 4560, 1815, 735));
@@ -130,9 +133,6 @@ void KInfo::createControls()
                          WindowHelpers::pixels(2160, 4560, 1815, 735));
     connect(m_print, &QPushButton::clicked, this, &KInfo::UMSDruck_Click);
     connect(m_close, &QPushButton::clicked, this, &KInfo::KICLose_Click);
-    m_festival = makeButton(this, "FestivalAuswertung", QStringLiteral("Festival-Auswertung"),
-                            WindowHelpers::pixels(4200, 4560, 1815, 735));
-    connect(m_festival, &QPushButton::clicked, this, &KInfo::FestivalAuswertung_Click);
 }
 
 void KInfo::Form_Load()

@@ -29,11 +29,11 @@ public:
 
     // Reads the evaluation and fills the labels.
     void Form_Load();
+    // Asks for the registers' folders and writes the report across them.
+    void FestivalAuswertung_Click();
     // Prints the report; a report that did not print is named and can be printed again.
     void UMSDruck_Click();
     void KICLose_Click();
-    // Asks for the registers' folders and writes the report across them.
-    void FestivalAuswertung_Click();
 
     static constexpr int kCountLabels = ArticleTable::kSlots;
     QLabel* POS(int index) const { return m_counts.at(index); }
@@ -42,9 +42,9 @@ public:
     QLabel* GesBest() const { return m_amounts[1]; }
     QLabel* UmS() const { return m_amounts[2]; }
     QLabel* problemNote() const { return m_problemNote; }
+    QPushButton* FestivalAuswertung() const { return m_festival; }
     QPushButton* UMSDruck() const { return m_print; }
     QPushButton* KICLose() const { return m_close; }
-    QPushButton* FestivalAuswertung() const { return m_festival; }
     const SalesEvaluation& evaluation() const { return m_evaluation; }
 
 private:
@@ -61,7 +61,7 @@ private:
     std::array<QLabel*, kCountLabels> m_names{};
     std::array<QLabel*, 3> m_amounts{}; // AnfBest, GesBest, UmS
     QLabel* m_problemNote = nullptr;
+    QPushButton* m_festival = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_close = nullptr;
-    QPushButton* m_festival = nullptr;
 };

@@ -141,7 +141,7 @@ QString QtUserPrompts::saveFileName(QWidget* parent, const QString& folder, cons
                                         QFileDialog::DontUseNativeDialog);
 }
 
-QString QtUserPrompts::folderName(QWidget* parent, const QString& title, const QString& folder)
+QString QtUserPrompts::chooseFolder(QWidget* parent, const QString& title, const QString& folder)
 {
     return QFileDialog::getExistingDirectory(
         parent, title, folder, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);

@@ -31,8 +31,13 @@ public:
     // `filter` pairs a description and a pattern, all joined by "|". Empty on cancel.
     virtual QString openFileName(QWidget* parent, const QString& folder, const QString& filter) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& folder, const QString& filter) = 0;
-    // An existing folder, starting in `folder`; empty on cancel.
-    virtual QString folderName(QWidget* parent, const QString& title, const QString& folder) = 0;
+    // A folder (a drive to copy onto), starting at `folder`. Empty on cancel; prompts that
+    // offer no folder chooser answer as cancelled.
+    virtual QString chooseFolder(QWidget* parent, const QString& title, const QString& folder)
+    {
+        (void)parent, (void)title, (void)folder;
+        return QString();
+    }
     // Shows one of the register's windows modally and returns its result code. Tests
     // answer it synchronously, so nested flows (prompt, dialog, reload) need no timers.
     virtual int showModal(QDialog& dialog) = 0;
@@ -56,7 +61,7 @@ public:
                   const QString& preset) override;
     QString openFileName(QWidget* parent, const QString& folder, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& folder, const QString& filter) override;
-    QString folderName(QWidget* parent, const QString& title, const QString& folder) override;
+    QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) override;
     void notice(QWidget* parent, const QString& title, const QString& text) override;
     bool askYesNoPlain(QWidget* parent, const QString& title, const QString& text) override;
     int showModal(QDialog& dialog) override;
@@ -105,9 +110,9 @@ public:
     }
     QString openFileName(QWidget*, const QString&, const QString&) override { return popText(); }
     QString saveFileName(QWidget*, const QString&, const QString&) override { return popText(); }
-    QString folderName(QWidget*, const QString& title, const QString&) override
+    QString chooseFolder(QWidget*, const QString& title, const QString& folder) override
     {
-        shown.push_back({QStringLiteral("folder"), title, QString()});
+        shown.push_back({QStringLiteral("folder"), title, folder});
         return popText();
     }
     // Each modal window goes to the next answer, which may work the window's controls

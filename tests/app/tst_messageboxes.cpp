@@ -34,7 +34,6 @@ public:
     QString input(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString openFileName(QWidget*, const QString&, const QString&) override { return {}; }
     QString saveFileName(QWidget*, const QString&, const QString&) override { return {}; }
-    QString folderName(QWidget*, const QString&, const QString&) override { return {}; }
     int showModal(QDialog&) override { return 0; }
     std::optional<std::uint32_t> chooseColor(QWidget*, std::uint32_t) override { return {}; }
 

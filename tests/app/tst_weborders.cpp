@@ -60,10 +60,6 @@ public:
     {
         return recorded.saveFileName(p, f, x);
     }
-    QString folderName(QWidget* p, const QString& t, const QString& f) override
-    {
-        return recorded.folderName(p, t, f);
-    }
     int showModal(QDialog& d) override { return recorded.showModal(d); }
     std::optional<std::uint32_t> chooseColor(QWidget* p, std::uint32_t c) override
     {
