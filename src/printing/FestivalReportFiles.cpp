@@ -62,11 +62,7 @@ QString FestivalReportFiles::summary(const Outcome& outcome)
     }
     if (!outcome.ok)
         lines << outcome.error;
-    lines << QStringLiteral("%1 Kassen, %2 Tage, %3 Einheiten, Umsatz %4 \u20AC.")
-                 .arg(e.registers().size())
-                 .arg(e.days().size())
-                 .arg(e.units())
-                 .arg(FestivalEvaluation::amountText(e.amount()));
+    lines << FestivalEvaluation::totalsText(e) + u'.';
     if (!e.problems().isEmpty())
         lines << QStringLiteral("ACHTUNG: %1 Hinweise (nicht mitgez\u00E4hlte Zeilen, unlesbare "
                                 "Dateien oder doppelte Kassen); sie stehen im Bericht.")

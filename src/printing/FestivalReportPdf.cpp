@@ -206,11 +206,7 @@ void summary(Flow& flow, const FestivalEvaluation& evaluation, const QDateTime& 
                                         .arg(days.size())
                                         .arg(dayTexts.join(QStringLiteral(", "))),
                    10);
-    flow.line(QStringLiteral("%1 Kassen, %2 Einheiten, Umsatz %3")
-                  .arg(evaluation.registers().size())
-                  .arg(evaluation.units())
-                  .arg(money(evaluation.amount())),
-              11, true);
+    flow.line(FestivalEvaluation::totalsText(evaluation), 11, true);
     if (!evaluation.problems().isEmpty())
         flow.line(QStringLiteral("ACHTUNG: %1 Hinweise, siehe \u201ENicht mitgez\u00E4hlt\u201C.")
                       .arg(evaluation.problems().size()),

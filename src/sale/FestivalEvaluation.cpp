@@ -1,5 +1,7 @@
 #include "sale/FestivalEvaluation.h"
 
+#include "platform/Regional.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -138,6 +140,17 @@ QString FestivalEvaluation::amountText(std::int64_t amount)
         .arg(cents < 0 ? QStringLiteral("-") : QString())
         .arg(magnitude / 100)
         .arg(magnitude % 100, 2, 10, QChar(u'0'));
+}
+
+QString FestivalEvaluation::totalsText(const FestivalEvaluation& e)
+{
+    const auto count = [](qint64 n, const char* one, const char* many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
+    };
+    return QStringLiteral("%1, %2, %3, Umsatz %4")
+        .arg(count(e.registers().size(), "Kasse", "Kassen"), count(e.days().size(), "Tag", "Tage"),
+             count(e.units(), "Einheit", "Einheiten"),
+             Regional::formatMoney(Regional::toNumberOr0(amountText(e.amount()))));
 }
 
 QString FestivalEvaluation::describe(const Problem& problem)

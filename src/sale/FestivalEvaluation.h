@@ -76,6 +76,8 @@ public:
 
     // "Zeile 3 in /stick/Kasse1/Protokolle/...: why", for stderr and the reports.
     static QString describe(const Problem& problem);
+    // "2 Kassen, 3 Tage, 150 Einheiten, Umsatz 1.234,50 €"
+    static QString totalsText(const FestivalEvaluation& evaluation);
     // Ten-thousandths of a euro as cents text with decimal comma, no grouping: "1234,50".
     static QString amountText(std::int64_t amount);
 

@@ -59,7 +59,7 @@ void TestFestivalCommandLine::run_data()
     QTest::newRow("all counted") << QStringList{"--festival-auswertung", "@/Getraenke", "--csv",
                                                 "@/out/f.csv"}
                                  << 0 << QStringList{"out/f.csv"}
-                                 << "1 Kassen, 2 Tage, 7 Einheiten, Umsatz 20,50";
+                                 << "1 Kasse, 2 Tage, 7 Einheiten, Umsatz 20,50 \u20AC";
     QTest::newRow("options first")
         << QStringList{"--pdf", "@/out/f.pdf", "--festival-auswertung", "@/Essen"} << 1
         << QStringList{"out/f.pdf"} << "Umsatz 9,00";

@@ -58,7 +58,7 @@ void TestFestivalReportCommand::conversation_data()
     QTest::newRow("one register, all counted")
         << QStringList{"@/Getraenke", "@/f.PDF"} << QList<bool>{false}
         << QStringList{"folder", "askPlain", "inform"} << QStringList{"f.PDF", "f.csv"}
-        << "1 Kassen, 2 Tage, 7 Einheiten, Umsatz 20,50 \u20AC.";
+        << "1 Kasse, 2 Tage, 7 Einheiten, Umsatz 20,50 \u20AC.";
     QTest::newRow("no register folder, then the same one twice, then cancelled")
         << QStringList{"@/Leer", "@/Essen", "@/Essen/", ""} << QList<bool>{true}
         << QStringList{"folder", "warn", "folder", "askPlain", "folder", "warn", "folder"}
