@@ -1,3 +1,4 @@
+#include "app/FestivalCommandLine.h"
 #include "app/Form1.h"
 #include "app/Startup.h"
 #include "platform/Clock.h"
@@ -32,6 +33,8 @@ bool secondStartWithoutScreen(int argc, char* argv[], int* exitCode)
 
 int main(int argc, char* argv[])
 {
+    if (FestivalCommandLine::wanted(argc, argv))
+        return FestivalCommandLine::run(argc, argv);
     const bool noScreen = Startup::noScreen(QProcessEnvironment::systemEnvironment());
     if (int exitCode = 0; noScreen && secondStartWithoutScreen(argc, argv, &exitCode))
         return exitCode;

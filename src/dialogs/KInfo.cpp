@@ -1,6 +1,7 @@
 #include "dialogs/KInfo.h"
 
 #include "dialogs/DayCloseCommands.h"
+#include "dialogs/FestivalReportCommand.h"
 #include "platform/Clock.h"
 #include "platform/ColorNumber.h"
 #include "platform/PagePrinter.h"
@@ -123,6 +124,9 @@ void KInfo::createControls()
         makeLabel(this, QStringLiteral("Hinweis"), WindowHelpers::pixels(120, 3780, 5880, 735), 9,
                   QColor(128, 0, 0), QColor(255, 255, 192));
     m_problemNote->setWordWrap(true);
+    m_festival = makeButton(this, "FestivalAuswertung", QStringLiteral("Festival-Auswertung"),
+                            WindowHelpers::pixels(4200, 4560, 1815, 735));
+    connect(m_festival, &QPushButton::clicked, this, &KInfo::FestivalAuswertung_Click);
 
     m_print = makeButton(this, "UMSDruck", QStringLiteral("Drucken"),
                          WindowHelpers::pixels(120, 4560, 1815, 735));
@@ -182,6 +186,11 @@ void KInfo::UMSDruck_Click()
                        QStringLiteral("Auf der Kassen-Auswertung ist Folgendes breiter als das "
                                       "Papier und abgeschnitten:\n  %1")
                            .arg(offPaper.join(QStringLiteral("\n  "))));
+}
+
+void KInfo::FestivalAuswertung_Click()
+{
+    FestivalReportCommand(m_settings.program(), m_clock, m_prompts, this).run();
 }
 
 void KInfo::tellAboutPrint(const PrintJobResult& result)

@@ -29,6 +29,8 @@ public:
 
     // Reads the evaluation and fills the labels.
     void Form_Load();
+    // Asks for the registers' folders and writes the report across them.
+    void FestivalAuswertung_Click();
     // Prints the report; a report that did not print is named and can be printed again.
     void UMSDruck_Click();
     void KICLose_Click();
@@ -47,6 +49,7 @@ public:
     QLabel* GesBest() const { return m_amounts[1]; }
     QLabel* UmS() const { return m_amounts[2]; }
     QLabel* problemNote() const { return m_problemNote; }
+    QPushButton* FestivalAuswertung() const { return m_festival; }
     QPushButton* UMSDruck() const { return m_print; }
     QPushButton* KICLose() const { return m_close; }
     QPushButton* TagAbschluss() const { return m_dayClose; }
@@ -67,6 +70,7 @@ private:
     std::array<QLabel*, kCountLabels> m_names{};
     std::array<QLabel*, 3> m_amounts{}; // AnfBest, GesBest, UmS
     QLabel* m_problemNote = nullptr;
+    QPushButton* m_festival = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_close = nullptr;
     QPushButton* m_dayClose = nullptr;

@@ -78,6 +78,7 @@ RegisterSettings RegisterSettings::read(const IniDocument& doc, const ProgramInf
     RegisterSettings s;
     const auto general = [&doc](const Setting& setting) { return storedText(doc, setting); };
     s.splash = general(kSplash);
+    s.registerName = general(kRegisterName);
     s.password = general(kPassword);
     s.pictureName = general(kPicture);
     s.voucher = VoucherLayout::read(doc);

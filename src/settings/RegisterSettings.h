@@ -72,6 +72,7 @@ struct WebServerLaunch
 struct RegisterSettings
 {
     QString splash;      // Splash
+    QString registerName; // Kassenname as stored; empty: the program folder's name
     QString password;    // Passwd
     QString pictureName; // BONBild
     VoucherLayout voucher;
