@@ -101,7 +101,7 @@ void benchMainThread(const char* name, PagePrinter& printer, const QString& prog
         dropOrder(folder);
         QElapsedTimer t;
         t.start();
-        cashier.tick(logo, QStringLiteral("70"));
+        cashier.tick(logo, StoredNumber(QStringLiteral("70")));
         callMs.push_back(t.nsecsElapsed() / 1e6);
         while (cashier.busy())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);

@@ -10,8 +10,8 @@
 #include "settings/IniDocument.h"
 #include "settings/IniWriteError.h"
 #include "settings/RegisterName.h"
-#include "settings/SettingsSchema.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsSchema.h"
 
 #include <QDir>
 #include <QFile>

@@ -19,7 +19,7 @@ public:
     // Renders the document; ok is false (with errorGerman) when no PDF could be made.
     PrintJobResult endDocument(const QString& documentName) override;
     QString deviceName() const override { return QString(); }
-    PrintJobState jobState(int) const override { return PrintJobState::Completed; }
+    PrintJobState jobState(int, const QString&) const override { return PrintJobState::Completed; }
 
     // The PDF of the last document ended.
     const QByteArray& pdf() const { return m_pdf; }

@@ -43,10 +43,11 @@ std::optional<qint64> wholeNumber(const QString& text)
 SalesPeriodMark SalesPeriod::start(const IniDocument& settings)
 {
     SalesPeriodMark mark;
-    mark.when =
-        QDateTime::fromString(settings.read(Keys::kAuswertung, Keys::kPeriodStart.key), kTimeFormat);
+    mark.when = QDateTime::fromString(settings.read(Keys::kAuswertung, Keys::kPeriodStart.key),
+                                      kTimeFormat);
     mark.protocolFile = settings.read(Keys::kAuswertung, Keys::kPeriodProtocol.key);
-    mark.offset = wholeNumber(settings.read(Keys::kAuswertung, Keys::kPeriodOffset.key)).value_or(0);
+    mark.offset =
+        wholeNumber(settings.read(Keys::kAuswertung, Keys::kPeriodOffset.key)).value_or(0);
     mark.voucherNumber = wholeNumber(settings.read(Keys::kAuswertung, Keys::kPeriodVoucher.key));
     return mark;
 }

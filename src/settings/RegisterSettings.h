@@ -71,10 +71,10 @@ struct WebServerLaunch
 // value (see StoredValue). The readers outside settings/ take this and never a key.
 struct RegisterSettings
 {
-    QString splash;      // Splash
+    QString splash;       // Splash
     QString registerName; // Kassenname as stored; empty: the program folder's name
-    QString password;    // Passwd
-    QString pictureName; // BONBild
+    QString password;     // Passwd
+    QString pictureName;  // BONBild
     VoucherLayout voucher;
     StoredCount voucherNumber;          // ID
     StoredCount salesCount;             // Verkaeufe: checkouts since the counters' reset

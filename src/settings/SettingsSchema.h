@@ -106,7 +106,7 @@ extern const Setting kWebServerForm;
 extern const Setting kWebServerParameters1;
 extern const Setting kWebServerParameters2; // its first-run value names the web folder
 extern const Setting kSplash;               // read only; the first run leaves it out
-extern const Setting kRegisterName; // Kassenname; empty: the program folder's name
+extern const Setting kRegisterName;         // Kassenname; empty: the program folder's name
 
 // Section WebColor.
 extern const Numbered kWebColors; // WColn

@@ -88,13 +88,13 @@ void TestFestivalCommandLine::run()
     QDir out(m_root.filePath(QStringLiteral("out")));
     out.removeRecursively();
     QVERIFY(QDir().mkpath(out.path()));
-    QTemporaryDir programFolder; // the register's own folder: must stay untouched
+    QTemporaryDir startFolder; // where it is started: nothing may be written there
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("TOVI_KASSE_DIR"), programFolder.path());
     QProcess process;
     process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(startFolder.path());
     arguments.replaceInStrings(QStringLiteral("@"), m_root.path());
     process.start(QStringLiteral(TOVI_KASSE_EXE), arguments);
     QVERIFY(process.waitForFinished(60000));
@@ -114,9 +114,9 @@ void TestFestivalCommandLine::run()
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5) == "%PDF-");
     }
-    QCOMPARE(QDir(programFolder.path())
-                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList());
+    QCOMPARE(
+        QDir(startFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestFestivalCommandLine)

@@ -37,7 +37,7 @@ int main(int argc, char* argv[])
     quantities[4] = QStringLiteral("3");
     for (;;) {
         // The register reloads its counters after every close.
-        const MainSettings settings = LoadSettings(file).settings;
+        const RegisterSettings settings = LoadSettings(file).settings;
         SalesLedger ledger(file, clock);
         ledger.load(settings);
         RecordingCheckoutDevices devices;

@@ -499,7 +499,7 @@ void TestSettingsDialog::dayCloseOfferedBeforeReset()
     QFETCH(bool, closed);
     QFETCH(QString, firstTitle);
     if (sold)
-        writeSettings({{kAuswertung, kTakings, QStringLiteral("12,5")},
+        writeSettings({{kAuswertung, kTakings.key, QStringLiteral("12,5")},
                        {kAuswertung, salesCounter(7), QStringLiteral("5")}});
     RecordingPagePrinter printer;
     auto dialog = open();
@@ -517,7 +517,7 @@ void TestSettingsDialog::dayCloseOfferedBeforeReset()
     QCOMPARE(printer.documents().size(), size_t(closed ? 1 : 0));
     // Taken or not, the counters end at zero, and a close asks no second time.
     QCOMPARE(stored(kAuswertung, salesCounter(7)), QStringLiteral("0"));
-    QCOMPARE(stored(kAuswertung, kTakings), QStringLiteral("0"));
+    QCOMPARE(stored(kAuswertung, kTakings.key), QStringLiteral("0"));
     QCOMPARE(dialog->field(QStringLiteral("KSSt"))->text(), QStringLiteral("0"));
     int resetQuestions = 0;
     for (const auto& shown : m_prompts.shown)

@@ -21,8 +21,8 @@
 #include "platform/UserPrompts.h"
 #include "screenshots/XwdImage.h"
 #include "settings/FirstRunSettings.h"
-#include "settings/SettingsSchema.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsSchema.h"
 
 #include <QAbstractButton>
 #include <QApplication>
