@@ -1,3 +1,5 @@
+#include "support/FixtureCopy.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
@@ -5,7 +7,7 @@
 #include <QTest>
 
 // "TOVI-Kasse --festival-auswertung": the real program, started as a treasurer would on a
-// machine without any display, never touching the register's own program folder.
+// machine without any display, writing nothing but the files it is asked for.
 class TestFestivalCommandLine : public QObject
 {
     Q_OBJECT
@@ -19,24 +21,10 @@ private:
     QTemporaryDir m_root;
 };
 
-namespace {
-void copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(source, target);
-    }
-}
-} // namespace
-
 void TestFestivalCommandLine::initTestCase()
 {
     QVERIFY(m_root.isValid());
-    copyTree(qEnvironmentVariable("TOVI_TEST_FIXTURES") + QStringLiteral("/festival"),
-             m_root.path());
+    copyFixture(QStringLiteral("festival"), m_root.path());
 }
 
 void TestFestivalCommandLine::run_data()

@@ -1,6 +1,7 @@
 #include "dialogs/FestivalReportCommand.h"
 #include "platform/Clock.h"
 #include "platform/UserPrompts.h"
+#include "support/FixtureCopy.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -21,24 +22,10 @@ private:
     std::unique_ptr<QTemporaryDir> m_root;
 };
 
-namespace {
-void copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(source, target);
-    }
-}
-} // namespace
-
 void TestFestivalReportCommand::init()
 {
     m_root = std::make_unique<QTemporaryDir>();
-    copyTree(qEnvironmentVariable("TOVI_TEST_FIXTURES") + QStringLiteral("/festival"),
-             m_root->path());
+    copyFixture(QStringLiteral("festival"), m_root->path());
     QVERIFY(QDir().mkpath(m_root->filePath(QStringLiteral("Leer"))));
 }
 

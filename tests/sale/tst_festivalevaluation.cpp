@@ -1,6 +1,7 @@
 #include "sale/FestivalCsv.h"
 #include "sale/FestivalEvaluation.h"
 #include "sale/RegisterRecords.h"
+#include "support/FixtureCopy.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -36,17 +37,6 @@ private:
 };
 
 namespace {
-void copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(source, target);
-    }
-}
-
 QString articleRows(const QList<FestivalEvaluation::ArticleSum>& sums)
 {
     QStringList rows;
@@ -62,8 +52,7 @@ QString articleRows(const QList<FestivalEvaluation::ArticleSum>& sums)
 void TestFestivalEvaluation::init()
 {
     QVERIFY(m_root.isValid());
-    copyTree(qEnvironmentVariable("TOVI_TEST_FIXTURES") + QStringLiteral("/festival"),
-             m_root.path());
+    copyFixture(QStringLiteral("festival"), m_root.path());
 }
 
 FestivalEvaluation TestFestivalEvaluation::evaluateFixture() const
