@@ -8,6 +8,7 @@
 #include "settings/FirstRunSettings.h"
 #include "settings/LoadSettings.h"
 #include "settings/SettingsFile.h"
+#include "support/FakeClock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "platform/PrintFont.h"
-#include "platform/RecordingPagePrinter.h"
 #include "printing/PrintReceipt.h"
 #include "printing/PrintVouchers.h"
 #include "settings/FirstRunSettings.h"
 #include "settings/LoadSettings.h"
+#include "support/RecordingPagePrinter.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
