@@ -34,7 +34,7 @@ cd "$src"
 # below may still include one of the three headers, each for the reason given; the web
 # server reads the file through RegisterSettings only. The list only ever shrinks.
 engine_users="
-dialogs/Settings.h:SettingsFile dialogs/Settings.cpp:SettingsSchema
+dialogs/Settings.h:SettingsFile
 dialogs/SettingsForm.h:IniDocument dialogs/SettingsForm.h:SettingsFile
 dialogs/SettingsForm.h:SettingsSchema dialogs/SettingsForm.cpp:SettingsSchema
 dialogs/SingleLineValidator.cpp:IniDocument

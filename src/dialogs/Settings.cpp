@@ -21,7 +21,6 @@
 #include "settings/RegisterName.h"
 #include "settings/RegisterSettings.h"
 #include "settings/SettingsPassword.h"
-#include "settings/SettingsSchema.h"
 
 #include <QDir>
 #include <QEvent>
