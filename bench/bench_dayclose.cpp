@@ -8,6 +8,7 @@
 #include "platform/TextFile.h"
 #include "settings/FirstRunSettings.h"
 #include "settings/SettingsFile.h"
+#include "support/FakeClock.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -9,8 +9,8 @@
 #include "platform/Clock.h"
 #include "platform/CupsPagePrinter.h"
 #include "platform/PdfPageRenderer.h"
-#include "platform/RecordingPagePrinter.h"
 #include "support/PrivateCups.h"
+#include "support/RecordingPagePrinter.h"
 #include "web/OrderFolder.h"
 #include "web/OrderInbox.h"
 

@@ -22,10 +22,10 @@
 #include "platform/EscPosRaster.h"
 #include "platform/PdfPageRenderer.h"
 #include "platform/RasterPageRenderer.h"
-#include "platform/RecordingPagePrinter.h"
 #include "printing/PrintReceipt.h"
 #include "printing/PrintVouchers.h"
 #include "support/PrivateCups.h"
+#include "support/RecordingPagePrinter.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

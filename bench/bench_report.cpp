@@ -10,12 +10,14 @@
 #include "platform/CupsPagePrinter.h"
 #include "platform/PdfPageRenderer.h"
 #include "platform/ProcessLauncher.h"
-#include "platform/RecordingPagePrinter.h"
 #include "platform/UserPrompts.h"
 #include "printing/PrintCashReport.h"
 #include "sale/SalesEvaluation.h"
 #include "settings/FirstRunSettings.h"
 #include "support/PrivateCups.h"
+#include "support/RecordingPagePrinter.h"
+#include "support/RecordingProcessLauncher.h"
+#include "support/RecordingUserPrompts.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

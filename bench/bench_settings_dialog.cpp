@@ -8,6 +8,7 @@
 #include "settings/FirstRunSettings.h"
 #include "settings/SettingsPassword.h"
 #include "settings/SettingsSchema.h"
+#include "support/RecordingUserPrompts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

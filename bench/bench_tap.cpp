@@ -5,6 +5,8 @@
 #include "app/Form1.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/UserPrompts.h"
+#include "support/RecordingProcessLauncher.h"
+#include "support/RecordingUserPrompts.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

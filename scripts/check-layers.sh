@@ -34,22 +34,15 @@ cd "$src"
 # below may still include one of the three headers, each for the reason given; the web
 # server reads the file through RegisterSettings only. The list only ever shrinks.
 engine_users="
-dialogs/Settings.h:SettingsFile dialogs/Settings.cpp:SettingsSchema
+dialogs/Settings.h:SettingsFile
 dialogs/SettingsForm.h:IniDocument dialogs/SettingsForm.h:SettingsFile
 dialogs/SettingsForm.h:SettingsSchema dialogs/SettingsForm.cpp:SettingsSchema
 dialogs/SingleLineValidator.cpp:IniDocument
-app/Form1.h:SettingsFile app/Startup.h:SettingsFile app/SettingsAccess.cpp:SettingsFile
-checkout/SalesLedger.cpp:SettingsFile dialogs/KInfo.cpp:SettingsFile
-dialogs/ArticleListCommands.cpp:SettingsFile dialogs/ArticleListCommands.h:SettingsFile
-dialogs/DayCloseCommands.cpp:SettingsFile checkout/DayClose.cpp:SettingsFile
-checkout/DayClose.cpp:SettingsSchema checkout/DayClose.cpp:IniDocument sale/SalesPeriod.h:SettingsFile
-sale/SalesPeriod.cpp:IniDocument sale/SalesPeriod.cpp:SettingsSchema
-sale/DayCloseReport.cpp:IniDocument sale/DayCloseReport.cpp:SettingsSchema"
+app/Form1.h:SettingsFile"
 # The dialog "Einstellungen" edits the file key by key (its field table is the schema's);
-# SingleLineValidator keeps a typed text to one line by the engine's own rule; the rest
-# hold the file handle to write through. The day close (DayClose, SalesPeriod,
-# DayCloseReport) still reads its period keys from the document; next to move onto
-# RegisterSettings.
+# SingleLineValidator keeps a typed text to one line by the engine's own rule; the main
+# window creates the file on the first run, loads it and hands it on. Everyone else reads
+# RegisterSettings and writes RegisterWrites' entries through RegisterFile.
 engine_bad=0
 while IFS=: read -r file _ text; do
   case "$file" in settings/*) continue ;; esac

@@ -4,8 +4,8 @@
 #include "platform/UserPrompts.h"
 #include "platform/WindowHelpers.h"
 #include "settings/IniWriteError.h"
+#include "settings/RegisterFile.h"
 #include "settings/RegisterSettings.h"
-#include "settings/SettingsFile.h"
 #include "settings/SettingsPassword.h"
 
 #include <QLineEdit>
@@ -36,11 +36,11 @@ void SettingsAccess::open(const QString& storedPassword, const QString& logoFold
 
 void SettingsAccess::upgradeClearTextPassword(const QString& entered)
 {
-    SettingsFile file(m_services.program);
+    RegisterFile file(m_services.program);
     const auto hashed = SettingsPassword::hash(entered);
     try {
         if (hashed)
-            file.IniWriteAll({RegisterWrites::password(*hashed)});
+            file.write({RegisterWrites::password(*hashed)});
     } catch (const IniWriteError& e) {
         m_services.prompts->warn(
             m_mainWindow, WindowHelpers::messageTitle(),

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/ProgramInfo.h"
-#include "settings/SettingsFile.h"
 
 #include <QProcessEnvironment>
 #include <QString>

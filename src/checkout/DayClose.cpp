@@ -6,26 +6,16 @@
 #include "platform/Files.h"
 #include "platform/PdfBytesPagePrinter.h"
 #include "printing/PrintDayClose.h"
-#include "settings/ArticleTable.h"
-#include "settings/IniDocument.h"
 #include "settings/IniWriteError.h"
 #include "settings/RegisterName.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsSchema.h"
+#include "settings/RegisterSettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
 namespace {
-namespace Keys = SettingsSchema;
 const QString kFolderName = QStringLiteral("Abschl\u00FCsse");
-
-bool isZero(const QString& text)
-{
-    const auto amount = Regional::Currency::fromText(text);
-    return text.trimmed().isEmpty() || (amount && amount->units() == 0);
-}
 
 // The fields of the CSV row that starts with `name`.
 QStringList csvRow(const QStringList& rows, const QString& name)
@@ -37,8 +27,8 @@ QStringList csvRow(const QStringList& rows, const QString& name)
 }
 } // namespace
 
-DayClose::DayClose(SettingsFile& settings, const Clock& clock)
-    : m_settings(settings), m_clock(clock)
+DayClose::DayClose(RegisterFile settings, const Clock& clock)
+    : m_settings(std::move(settings)), m_clock(clock)
 {
 }
 
@@ -64,28 +54,18 @@ int DayClose::highestNumber(const QString& folder)
     return highest;
 }
 
-bool DayClose::hasSales(const IniDocument& settings)
+bool DayClose::hasSales(const RegisterSettings& settings)
 {
-    if (!isZero(settings.read(Keys::kAuswertung, Keys::kTakings.key)) ||
-        !isZero(settings.read(Keys::kAuswertung, Keys::kSalesCount.key)))
-        return true;
-    for (int n = 1; n <= ArticleTable::kSlots; ++n)
-        if (!isZero(settings.read(Keys::kAuswertung, Keys::salesCounter(n))))
-            return true;
-    return false;
+    return settings.period.anySales;
 }
 
-int DayClose::lastResetClose(const IniDocument& settings) const
-{
-    return settings.read(Keys::kAuswertung, Keys::kLastDayClose.key).trimmed().toInt();
-}
-
-std::optional<SalesPeriodMark> DayClose::unresetCloseEnd(const IniDocument& settings, int* number)
+std::optional<SalesPeriodMark> DayClose::unresetCloseEnd(const RegisterSettings& settings,
+                                                         int* number)
 {
     const QString closes = folder(m_settings.program());
     const int highest = highestNumber(closes);
     *number = highest;
-    if (highest <= lastResetClose(settings))
+    if (highest <= settings.period.lastClose)
         return std::nullopt;
     QFile file(QDir(closes).filePath(fileName(highest, QStringLiteral("csv"))));
     if (!file.open(QIODevice::ReadOnly))
@@ -109,7 +89,7 @@ std::optional<SalesPeriodMark> DayClose::unresetCloseEnd(const IniDocument& sett
 
 DayCloseReport DayClose::prepare()
 {
-    const IniDocument settings = m_settings.snapshot();
+    const RegisterSettings settings = m_settings.read();
     const ProgramInfo& program = m_settings.program();
     int number = 0;
     // A close whose reset is missing ends the period all the same: nothing is closed twice.
@@ -165,17 +145,13 @@ bool DayClose::archive(const DayCloseReport& report, QString* errorGerman)
 
 bool DayClose::reset(const DayCloseReport& report, QString* errorGerman)
 {
-    const QString zero = QStringLiteral("0");
-    std::vector<SettingsFile::Entry> entries{{Keys::kAuswertung, Keys::kOpeningCash.key, zero},
-                                             {Keys::kAuswertung, Keys::kTakings.key, zero}};
-    for (int n = 1; n <= ArticleTable::kSlots; ++n)
-        entries.push_back({Keys::kAuswertung, Keys::salesCounter(n), zero});
+    std::vector<SettingsEntry> entries = RegisterWrites::counterReset();
     entries.push_back(SalesPeriod::salesCountReset());
-    for (const SettingsFile::Entry& e : SalesPeriod::startEntries(report.end))
+    for (const SettingsEntry& e : SalesPeriod::startEntries(report.end))
         entries.push_back(e);
-    entries.push_back({Keys::kAuswertung, Keys::kLastDayClose.key, QString::number(report.number)});
+    entries.push_back(RegisterWrites::lastDayClose(report.number));
     try {
-        m_settings.IniWriteAll(entries);
+        m_settings.write(entries);
     } catch (const IniWriteError& e) {
         *errorGerman = e.germanMessage() +
                        QStringLiteral("\n\nDer Tagesabschluss Nr. %1 ist gespeichert, aber die "
@@ -188,7 +164,7 @@ bool DayClose::reset(const DayCloseReport& report, QString* errorGerman)
 
 DayClose::Interrupted DayClose::finishInterrupted(QString* message)
 {
-    const IniDocument settings = m_settings.snapshot();
+    const RegisterSettings settings = m_settings.read();
     int number = 0;
     const auto end = unresetCloseEnd(settings, &number);
     if (!end)

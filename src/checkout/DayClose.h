@@ -1,14 +1,14 @@
 #pragma once
 
 #include "sale/DayCloseReport.h"
+#include "settings/RegisterFile.h"
 
 #include <QString>
 #include <optional>
 
 class Clock;
-class IniDocument;
-class SettingsFile;
 struct ProgramInfo;
+struct RegisterSettings;
 
 // The day close of one register: the report of the sales period archived as
 // "Abschluss_NNNN.csv" and ".pdf" in "Protokolle/Abschlüsse" (numbered 1, 2, 3 … and
@@ -21,14 +21,14 @@ struct ProgramInfo;
 class DayClose
 {
 public:
-    DayClose(SettingsFile& settings, const Clock& clock);
+    DayClose(RegisterFile settings, const Clock& clock);
 
     static QString folder(const ProgramInfo& program);
     static QString fileName(int number, const QString& extension); // Abschluss_0007.csv
     // The highest close number present in `folder` (CSV or PDF); 0 when none.
     static int highestNumber(const QString& folder);
     // Whether a counter, the takings or the sales count is not zero (or not a number).
-    static bool hasSales(const IniDocument& settings);
+    static bool hasSales(const RegisterSettings& settings);
 
     // The report of the period since the last close or reset, numbered as the next close.
     DayCloseReport prepare();
@@ -52,11 +52,10 @@ public:
     const QString& pdfPath() const { return m_pdfPath; }
 
 private:
-    int lastResetClose(const IniDocument& settings) const;
     // The end of the newest close when its reset is missing.
-    std::optional<SalesPeriodMark> unresetCloseEnd(const IniDocument& settings, int* number);
+    std::optional<SalesPeriodMark> unresetCloseEnd(const RegisterSettings& settings, int* number);
 
-    SettingsFile& m_settings;
+    RegisterFile m_settings;
     const Clock& m_clock;
     QString m_csvPath;
     QString m_pdfPath;

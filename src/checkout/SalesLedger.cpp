@@ -7,7 +7,6 @@
 #include "platform/Windows1252.h"
 #include "settings/IniWriteError.h"
 #include "settings/RegisterSettings.h"
-#include "settings/SettingsFile.h"
 #include "settings/WorkingFolders.h"
 
 #include <QDir>
@@ -18,8 +17,8 @@
 
 const QString SalesLedger::kSeparatorLine = QString(43, u'=');
 
-SalesLedger::SalesLedger(SettingsFile& settings, const Clock& clock)
-    : m_settings(settings), m_clock(clock)
+SalesLedger::SalesLedger(RegisterFile settings, const Clock& clock)
+    : m_settings(std::move(settings)), m_clock(clock)
 {
 }
 
@@ -117,14 +116,14 @@ bool SalesLedger::openSalesProtocol()
 
 bool SalesLedger::settingsWritable()
 {
-    if (Files::isMarkedWritable(m_settings.IniPath()))
+    if (Files::isMarkedWritable(m_settings.path()))
         return true;
     m_lastError = QStringLiteral("Die Einstellungsdatei\n%1\nist schreibgesch\u00FCtzt (oder ihr "
                                  "Ordner).\n\nOhne gespeicherte Z\u00E4hler w\u00FCrden "
                                  "Bonnummern doppelt vergeben. Deshalb verkauft die Kasse erst "
                                  "wieder, wenn die Datei beschrieben werden kann; dann einfach "
                                  "noch einmal \u201EBon drucken\u201C dr\u00FCcken.")
-                      .arg(QDir::toNativeSeparators(m_settings.IniPath()));
+                      .arg(QDir::toNativeSeparators(m_settings.path()));
     return false;
 }
 
@@ -180,14 +179,14 @@ SalesLedger::BookStep SalesLedger::bookUnit(int slot, const Article& article)
     // Counter, voucher number and takings go together with every unit: after a power cut
     // no voucher number that was printed is handed out again and no money is missing.
     // A stored takings text that is not an amount is never replaced: it may be the only record.
-    std::vector<SettingsFile::Entry> entries = RegisterWrites::soldUnit(
+    std::vector<SettingsEntry> entries = RegisterWrites::soldUnit(
         slot, count, number, m_takingsReadable ? takings : std::optional<Regional::Currency>());
     // The first unit of a checkout counts the sale, in the same write.
     const qint64 sales = m_salesCount + (m_unitsThisCheckout == 0 ? 1 : 0);
     if (sales != m_salesCount)
         entries.push_back(RegisterWrites::salesCount(sales));
     try {
-        m_settings.IniWriteAll(entries);
+        m_settings.write(entries);
     } catch (const IniWriteError& e) {
         // The unit is not sold: no voucher may carry a number that is not stored.
         const bool takenBack = takeBackProtocol(sizeBefore);
@@ -223,7 +222,7 @@ QString SalesLedger::takingsWarning() const
 bool SalesLedger::storeVoucherNumber()
 {
     try {
-        m_settings.IniWriteAll({RegisterWrites::voucherNumber(m_voucherNumber)});
+        m_settings.write({RegisterWrites::voucherNumber(m_voucherNumber)});
     } catch (const IniWriteError& e) {
         m_lastError = e.germanMessage();
         return false;
@@ -250,7 +249,7 @@ bool SalesLedger::addTakings(const QString& totalText)
         return false;
     }
     try {
-        m_settings.IniWriteAll({RegisterWrites::takings(m_takings)});
+        m_settings.write({RegisterWrites::takings(m_takings)});
     } catch (const IniWriteError& e) {
         m_lastError = e.germanMessage();
         return false;

@@ -3,6 +3,7 @@
 #include "platform/Regional.h"
 #include "sale/OrderUnits.h"
 #include "settings/ArticleTable.h"
+#include "settings/RegisterFile.h"
 #include "settings/RegisterSettings.h"
 
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <optional>
 
 class Clock;
-class SettingsFile;
 
 // What the register remembers about completed sales: the sales counters, the voucher
 // number, the takings, and the daily protocol files. Each booked unit is written to the
@@ -20,7 +20,7 @@ class SettingsFile;
 class SalesLedger
 {
 public:
-    SalesLedger(SettingsFile& settings, const Clock& clock);
+    SalesLedger(RegisterFile settings, const Clock& clock);
 
     // Takes the counters, voucher number and takings of the main window's copy.
     void load(const RegisterSettings& settings);
@@ -92,7 +92,7 @@ private:
     // Cuts the sales protocol back to `size` bytes (the booking of its last line failed).
     bool takeBackProtocol(qint64 size);
 
-    SettingsFile& m_settings;
+    RegisterFile m_settings;
     const Clock& m_clock;
     QFile m_protocol;
     std::array<qint64, ArticleTable::kSlots> m_counters{};

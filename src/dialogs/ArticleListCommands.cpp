@@ -5,7 +5,6 @@
 #include "platform/WindowHelpers.h"
 #include "settings/ArticleListFile.h"
 #include "settings/IniWriteError.h"
-#include "settings/SettingsFile.h"
 #include "settings/WorkingFolders.h"
 
 const QString ArticleListCommands::kFilter =
@@ -14,9 +13,9 @@ const QString ArticleListCommands::kLoadNotice = QStringLiteral(
     "Beim laden von Artikellisten werden alle Verkaufsz\u00E4hler zur\u00FCckgesetzt !!!");
 const QString ArticleListCommands::kLoadNoticeTitle = QStringLiteral("Wichtiger Hinweis");
 
-ArticleListCommands::ArticleListCommands(SettingsFile& settings, UserPrompts& prompts,
+ArticleListCommands::ArticleListCommands(RegisterFile settings, UserPrompts& prompts,
                                          QWidget* parent)
-    : m_settings(settings), m_prompts(prompts), m_parent(parent)
+    : m_settings(std::move(settings)), m_prompts(prompts), m_parent(parent)
 {
 }
 
@@ -40,7 +39,7 @@ bool ArticleListCommands::ArtikelSave_Click(const ArticleList& onScreen)
 std::optional<ArticleList>
 ArticleListCommands::ArtikelLoad_Click(const ButtonColors::KeyColors& keyColors,
                                        const ApplyKeyColors& applyToKeys,
-                                       std::vector<SettingsFile::Entry> counterReset)
+                                       std::vector<SettingsEntry> counterReset)
 {
     m_prompts.notice(m_parent, kLoadNoticeTitle, kLoadNotice);
     const QString path = m_prompts.openFileName(m_parent, folder(), kFilter);
@@ -55,12 +54,12 @@ ArticleListCommands::ArtikelLoad_Click(const ButtonColors::KeyColors& keyColors,
         applyToKeys(read.list.colors);
     // Colours and counters in one write: after a power cut either the whole load is in the
     // file or none of it.
-    std::vector<SettingsFile::Entry> entries =
+    std::vector<SettingsEntry> entries =
         counterReset.empty() ? SettingsForm::counterReset() : std::move(counterReset);
     const auto colors = ButtonColors::entries(read.list.colors);
     entries.insert(entries.end(), colors.begin(), colors.end());
     try {
-        m_settings.IniWriteAll(entries);
+        m_settings.write(entries);
     } catch (const IniWriteError& e) {
         m_prompts.warn(m_parent, WindowHelpers::messageTitle(),
                        e.germanMessage() +

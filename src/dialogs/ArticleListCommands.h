@@ -2,14 +2,15 @@
 
 #include "settings/ArticleList.h"
 #include "settings/ButtonColors.h"
-#include "settings/SettingsFile.h"
+#include "settings/RegisterFile.h"
+#include "settings/SettingsEntry.h"
 
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
-class SettingsFile;
 class UserPrompts;
 
 // What the buttons "Artikel speichern" and "Artikel laden" of the settings dialog do.
@@ -25,7 +26,7 @@ public:
     static const QString kLoadNotice;
     static const QString kLoadNoticeTitle;
 
-    ArticleListCommands(SettingsFile& settings, UserPrompts& prompts, QWidget* parent = nullptr);
+    ArticleListCommands(RegisterFile settings, UserPrompts& prompts, QWidget* parent = nullptr);
 
     // The folder the file dialogs open in: "Artikellisten" beside the program.
     QString folder() const;
@@ -42,12 +43,12 @@ public:
     // shows "0" as opening cash and takings); nullopt when nothing was loaded and nothing
     // reset (cancelled, or a file that is not a list, which is told).
     // `counterReset`: the keys the reset writes (empty: the counter reset alone).
-    std::optional<ArticleList>
-    ArtikelLoad_Click(const ButtonColors::KeyColors& keyColors, const ApplyKeyColors& applyToKeys,
-                      std::vector<SettingsFile::Entry> counterReset = {});
+    std::optional<ArticleList> ArtikelLoad_Click(const ButtonColors::KeyColors& keyColors,
+                                                 const ApplyKeyColors& applyToKeys,
+                                                 std::vector<SettingsEntry> counterReset = {});
 
 private:
-    SettingsFile& m_settings;
+    RegisterFile m_settings;
     UserPrompts& m_prompts;
     QWidget* m_parent;
 };

@@ -8,13 +8,14 @@
 #include "platform/WindowHelpers.h"
 #include "printing/PrintDayClose.h"
 #include "settings/RegisterName.h"
-#include "settings/SettingsFile.h"
+#include "settings/RegisterSettings.h"
 
 #include <QDir>
 
-DayCloseCommands::DayCloseCommands(SettingsFile& settings, PagePrinter* printer, const Clock& clock,
+DayCloseCommands::DayCloseCommands(RegisterFile settings, PagePrinter* printer, const Clock& clock,
                                    UserPrompts& prompts, QWidget* parent)
-    : m_settings(settings), m_printer(printer), m_clock(clock), m_prompts(prompts), m_parent(parent)
+    : m_settings(std::move(settings)), m_printer(printer), m_clock(clock), m_prompts(prompts),
+      m_parent(parent)
 {
 }
 
@@ -76,7 +77,7 @@ bool DayCloseCommands::closeDay()
 
 DayCloseCommands::Offer DayCloseCommands::offerBefore(const QString& what)
 {
-    if (!DayClose::hasSales(m_settings.snapshot()))
+    if (!DayClose::hasSales(m_settings.read()))
         return Offer::NothingToClose;
     if (!m_prompts.askYesNoPlain(
             m_parent, QStringLiteral("Tagesabschluss"),
@@ -95,7 +96,7 @@ bool DayCloseCommands::USBSichern_Click()
     if (target.isEmpty())
         return false;
     const RegisterBackup::Result result = RegisterBackup::copy(
-        m_settings.program(), RegisterName::of(m_settings.snapshot(), m_settings.program()), target,
+        m_settings.program(), RegisterName::of(m_settings.read(), m_settings.program()), target,
         m_clock.now());
     if (result.ok)
         m_prompts.inform(m_parent, WindowHelpers::messageTitle(), result.message);

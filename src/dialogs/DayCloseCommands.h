@@ -1,10 +1,11 @@
 #pragma once
 
+#include "settings/RegisterFile.h"
+
 #include <QString>
 
 class Clock;
 class PagePrinter;
-class SettingsFile;
 class UserPrompts;
 class QWidget;
 
@@ -16,7 +17,7 @@ class DayCloseCommands
 {
 public:
     // `printer` may be null (a register without a printer).
-    DayCloseCommands(SettingsFile& settings, PagePrinter* printer, const Clock& clock,
+    DayCloseCommands(RegisterFile settings, PagePrinter* printer, const Clock& clock,
                      UserPrompts& prompts, QWidget* parent = nullptr);
 
     // Asks, then closes the day. True when the counters were reset.
@@ -38,7 +39,7 @@ public:
     bool USBSichern_Click();
 
 private:
-    SettingsFile& m_settings;
+    RegisterFile m_settings;
     PagePrinter* m_printer;
     const Clock& m_clock;
     UserPrompts& m_prompts;

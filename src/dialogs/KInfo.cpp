@@ -9,7 +9,7 @@
 #include "platform/WindowHelpers.h"
 #include "platform/WindowPlacement.h"
 #include "printing/PrintCashReport.h"
-#include "settings/SettingsFile.h"
+#include "settings/RegisterSettings.h"
 
 #include <QDir>
 #include <QLabel>
@@ -74,9 +74,10 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 }
 } // namespace
 
-KInfo::KInfo(SettingsFile& settings, PagePrinter* printer, const Clock& clock, UserPrompts& prompts,
+KInfo::KInfo(RegisterFile settings, PagePrinter* printer, const Clock& clock, UserPrompts& prompts,
              QWidget* parent)
-    : QDialog(parent), m_settings(settings), m_printer(printer), m_clock(clock), m_prompts(prompts)
+    : QDialog(parent), m_settings(std::move(settings)), m_printer(printer), m_clock(clock),
+      m_prompts(prompts)
 {
     setObjectName(QStringLiteral("KInfo"));
     setWindowTitle(QStringLiteral("Auswertung"));
@@ -144,7 +145,7 @@ void KInfo::createControls()
 
 void KInfo::Form_Load()
 {
-    m_evaluation = SalesEvaluation::read(m_settings);
+    m_evaluation = SalesEvaluation::of(m_settings.read());
     for (int i = 0; i < kCountLabels; ++i) {
         const SalesEvaluation::Article& article = m_evaluation.article(i + 1);
         m_counts[size_t(i)]->setText(article.count);

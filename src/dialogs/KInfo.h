@@ -2,6 +2,7 @@
 
 #include "platform/PrintJob.h"
 #include "sale/SalesEvaluation.h"
+#include "settings/RegisterFile.h"
 
 #include <QDialog>
 #include <array>
@@ -10,7 +11,6 @@ class Clock;
 class PagePrinter;
 class QLabel;
 class QPushButton;
-class SettingsFile;
 class UserPrompts;
 
 // The cash information "Auswertung": units sold per article, opening cash, cash balance
@@ -24,7 +24,7 @@ class KInfo : public QDialog
 
 public:
     // `printer` may be null (a register without a printer): "Drucken" then says so.
-    KInfo(SettingsFile& settings, PagePrinter* printer, const Clock& clock, UserPrompts& prompts,
+    KInfo(RegisterFile settings, PagePrinter* printer, const Clock& clock, UserPrompts& prompts,
           QWidget* parent = nullptr);
 
     // Reads the evaluation and fills the labels.
@@ -60,7 +60,7 @@ private:
     void createControls();
     void tellAboutPrint(const PrintJobResult& result);
 
-    SettingsFile& m_settings;
+    RegisterFile m_settings;
     PagePrinter* m_printer;
     const Clock& m_clock;
     UserPrompts& m_prompts;

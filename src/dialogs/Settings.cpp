@@ -19,8 +19,8 @@
 #include "settings/IniWriteError.h"
 #include "settings/LogoPictures.h"
 #include "settings/RegisterName.h"
+#include "settings/RegisterSettings.h"
 #include "settings/SettingsPassword.h"
-#include "settings/SettingsSchema.h"
 
 #include <QDir>
 #include <QEvent>
@@ -54,46 +54,19 @@ constexpr int kPriceWidth = 735;
 constexpr int kFieldHeight = 390;
 constexpr std::array<int, 2> kNameHeight{390, 375}; // page 1, page 2
 
-// The columns X, Y and "Größe" of the voucher layout, right-hand side.
-constexpr std::array<int, 3> kLayoutColumns{9840, 10440, 11040};
-constexpr int kSmallFieldWidth = 495;
-// Header lines 1..3: caption above the text, position and size beside it.
-constexpr int kHeaderLeft = 6360;
-constexpr int kHeaderWidth = 3375;
-constexpr std::array<int, 3> kHeaderTop{240, 885, 1530};
-constexpr int kCaptionHeight = 240;
-
-// Printed elements: caption left of the columns X, Y, Größe.
+// The printed elements' rows of X, Y and "Größe" (their fields are placed by SettingsForm):
+// the caption to their left.
 struct ElementRow
 {
     const char16_t* caption;
-    std::array<const char*, 3> fields;
     int top;
 };
 constexpr std::array<ElementRow, 3> kElementRows{{
-    {u"Artikel-Text:", {"BAX", "BAY", "BAFS"}, 2040},
-    {u"Artikel-Preis:", {"BPrX", "BPrY", "BPrFS"}, 2460},
-    {u"Druckdatum:", {"SDPOX", "SDPOY", "SDFS"}, 2880},
+    {u"Artikel-Text:", 2040},
+    {u"Artikel-Preis:", 2460},
+    {u"Druckdatum:", 2880},
 }};
 
-// The other single text fields (PASSTF is placed on its own).
-struct Place
-{
-    const char* name;
-    TwipRect rect;
-};
-constexpr std::array<Place, 9> kSingleFields{{
-    {"KName", {1440, 6030, 2895, 390}},
-    {"BDA", {6360, 3000, 495, 390}},
-    {"SBONBild", {6360, 4755, 2295, 390}},
-    {"KBBA", {9240, 3720, 975, 390}},
-    {"KSSt", {9240, 4440, 975, 390}},
-    {"BID", {3240, 4500, 855, 390}},
-    {"BIDX", {4200, 4500, 495, 390}},
-    {"BIDY", {4800, 4500, 495, 390}},
-    {"BIDFS", {5400, 4500, 495, 390}},
-}};
-constexpr TwipRect kPasswordRect{6360, 2280, 1215, 390};
 constexpr TwipRect kPictureRect{6360, 3480, 2295, 975};
 
 struct Caption
@@ -102,20 +75,11 @@ struct Caption
     TwipRect rect;
     bool rightAligned;
 };
-constexpr std::array<Caption, 16> kCaptions{{
-    {u"Kassenname", {0, 6105, 1335, 240}, false},
+// The column captions; a field's own caption comes with its row in SettingsForm.
+constexpr std::array<Caption, 6> kCaptions{{
     {u"X", {9840, 0, 495, 240}, false},
     {u"Y", {10440, 0, 495, 240}, false},
     {u"Gr\u00F6\u00DFe", {11040, 0, 600, 240}, false},
-    {u"Druckzeile 1:", {6360, 0, 1935, 240}, false},
-    {u"Druckzeile 2:", {6360, 645, 1935, 240}, false},
-    {u"Druckzeile 3:", {6360, 1290, 1935, 240}, false},
-    {u"Password:", {6360, 2040, 1215, 240}, false},
-    {u"Beleg-Druck ab", {6360, 2760, 1455, 240}, false},
-    {u"Bild Dateiname:", {6360, 4515, 2295, 240}, false},
-    {u"AnfangsBestand:", {9240, 3480, 1455, 240}, false},
-    {u"Kassenstand:", {9240, 4200, 1455, 240}, false},
-    {u"Bon-Nr.:", {3240, 4260, 855, 240}, false},
     {u"X", {4200, 4260, 495, 240}, false},
     {u"Y", {4800, 4260, 495, 240}, false},
     {u"Gr\u00F6\u00DFe", {5400, 4260, 600, 240}, false},
@@ -228,12 +192,13 @@ void fitCaption(QPushButton* button, const QString& caption, QFont font)
     button->setText(wrapped(caption, QFontMetrics(font), room));
 }
 
-QLabel* addCaption(QWidget* parent, const Caption& c)
+QLabel* addCaption(QWidget* parent, const QString& text, const TwipRect& rect,
+                   bool rightAligned = false)
 {
-    auto* label = new QLabel(QString::fromUtf16(c.text), parent);
-    label->setGeometry(pixels(c.rect));
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(pixels(rect));
     label->setFont(labelFont());
-    label->setAlignment((c.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    label->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     return label;
 }
 } // namespace
@@ -300,27 +265,21 @@ void Settings::createArticlePages()
 void Settings::createLayoutFields()
 {
     for (const Caption& c : kCaptions)
-        addCaption(this, c);
-    for (int n = 1; n <= 3; ++n) {
-        const int top = kHeaderTop[n - 1];
-        addField(new QLineEdit(this), QStringLiteral("BZT%1").arg(n),
-                 pixels(kHeaderLeft, top, kHeaderWidth, kFieldHeight));
-        const QString names[] = {QStringLiteral("B%1X").arg(n), QStringLiteral("B%1Y").arg(n),
-                                 QStringLiteral("DZFS%1").arg(n)};
-        for (int c = 0; c < 3; ++c)
-            addField(new QLineEdit(this), names[c],
-                     pixels(kLayoutColumns[c], top, kSmallFieldWidth, kFieldHeight));
+        addCaption(this, QString::fromUtf16(c.text), c.rect, c.rightAligned);
+    for (const ElementRow& row : kElementRows)
+        addCaption(this, QString::fromUtf16(row.caption), {7920, row.top, 1860, kFieldHeight},
+                   true);
+    // Every field with a place of its own, as SettingsForm lists them.
+    for (const SettingsForm::TextField& f : SettingsForm::textFields()) {
+        if (f.place.width == 0)
+            continue;
+        if (!f.caption.isEmpty())
+            addCaption(this, f.caption, f.captionPlace);
+        if (f.name == SettingsForm::kPasswordField)
+            addField(m_password = new KeptPasswordField(this), f.name, pixels(f.place));
+        else
+            addField(new QLineEdit(this), f.name, pixels(f.place));
     }
-    for (const ElementRow& row : kElementRows) {
-        addCaption(this, {row.caption, {7920, row.top, 1860, kFieldHeight}, true});
-        for (int c = 0; c < 3; ++c)
-            addField(new QLineEdit(this), QLatin1String(row.fields[c]),
-                     pixels(kLayoutColumns[c], row.top, kSmallFieldWidth, kFieldHeight));
-    }
-    for (const Place& p : kSingleFields)
-        addField(new QLineEdit(this), QLatin1String(p.name), pixels(p.rect));
-    m_password = new KeptPasswordField(this);
-    addField(m_password, SettingsForm::kPasswordField, pixels(kPasswordRect));
 
     m_picture = new QLabel(this);
     m_picture->setObjectName(QStringLiteral("BonPic"));
@@ -520,7 +479,7 @@ std::vector<SettingsFile::Entry> Settings::counterResetHere()
     entries.push_back(SalesPeriod::salesCountReset());
     const QDateTime now = m_clock ? m_clock->now() : QDateTime::currentDateTime();
     for (const SettingsFile::Entry& e : SalesPeriod::startEntries(SalesPeriod::here(
-             SalesLedger::protocolFolder(m_program.folder), m_file.snapshot(), now)))
+             SalesLedger::protocolFolder(m_program.folder), RegisterSettings::read(m_file), now)))
         entries.push_back(e);
     return entries;
 }

@@ -32,36 +32,58 @@ const std::vector<SettingsForm::TextField>& SettingsForm::textFields()
             f.push_back({nameField(k), kArticleNames(k)});
             f.push_back({priceField(k), kArticlePrices(k)});
         }
-        const auto add = [&f](const char* name, const Setting& setting) {
-            f.push_back({QLatin1String(name), setting});
+        // Field name, setting, place in the window (twips), and a caption of its own.
+        const auto add = [&f](const QString& name, const Setting& setting, TwipRect place,
+                              const QString& caption = QString(), TwipRect captionPlace = {}) {
+            f.push_back({name, setting, place, caption, captionPlace});
         };
-        add("SBONBild", kPicture);
-        add("BAX", kNameX);
-        add("BAY", kNameY);
-        add("BAFS", kNameFontSize);
+        const auto named = [](const char* name) { return QLatin1String(name); };
+        // The voucher layout's columns X, Y and "Größe" on the right-hand side.
+        static constexpr std::array<int, 3> columns{9840, 10440, 11040};
+        const auto column = [](int c, int top) {
+            return TwipRect{columns[size_t(c)], top, 495, 390};
+        };
+        // Header lines 1..3: caption above the text, position and size beside it.
+        static constexpr std::array<int, 3> headerTop{240, 885, 1530};
+        const auto header = [](int n) { return headerTop[size_t(n - 1)]; };
+        // Printed elements: one row each (caption in the window).
+        constexpr int nameRow = 2040, priceRow = 2460, dateRow = 2880;
+
+        add(named("SBONBild"), kPicture, {6360, 4755, 2295, 390}, QStringLiteral("Bild Dateiname:"),
+            {6360, 4515, 2295, 240});
+        add(named("BAX"), kNameX, column(0, nameRow));
+        add(named("BAY"), kNameY, column(1, nameRow));
+        add(named("BAFS"), kNameFontSize, column(2, nameRow));
         for (int n = 1; n <= 3; ++n)
-            f.push_back({QStringLiteral("BZT%1").arg(n), kHeaderTexts(n)});
+            add(QStringLiteral("BZT%1").arg(n), kHeaderTexts(n), {6360, header(n), 3375, 390},
+                QStringLiteral("Druckzeile %1:").arg(n), {6360, header(n) - 240, 1935, 240});
         for (int n = 1; n <= 3; ++n)
-            f.push_back({QStringLiteral("B%1X").arg(n), kHeaderXs(n)});
+            add(QStringLiteral("B%1X").arg(n), kHeaderXs(n), column(0, header(n)));
         for (int n = 1; n <= 3; ++n)
-            f.push_back({QStringLiteral("B%1Y").arg(n), kHeaderYs(n)});
-        add("BPrX", kPriceX);
-        add("BPrY", kPriceY);
-        add("BPrFS", kPriceFontSize);
+            add(QStringLiteral("B%1Y").arg(n), kHeaderYs(n), column(1, header(n)));
+        add(named("BPrX"), kPriceX, column(0, priceRow));
+        add(named("BPrY"), kPriceY, column(1, priceRow));
+        add(named("BPrFS"), kPriceFontSize, column(2, priceRow));
         for (int n = 1; n <= 3; ++n)
-            f.push_back({QStringLiteral("DZFS%1").arg(n), kHeaderFontSizes(n)});
-        add("SDPOX", kDateX);
-        add("SDPOY", kDateY);
-        add("SDFS", kDateFontSize);
-        add("PASSTF", kPassword);
-        add("KBBA", kOpeningCash);
-        add("KSSt", kTakings);
-        add("BID", kVoucherNumber);
-        add("BIDX", kIdX);
-        add("BIDY", kIdY);
-        add("BIDFS", kIdFontSize);
-        add("BDA", kAutoReceiptUnits);
-        add("KName", kRegisterName);
+            add(QStringLiteral("DZFS%1").arg(n), kHeaderFontSizes(n), column(2, header(n)));
+        add(named("SDPOX"), kDateX, column(0, dateRow));
+        add(named("SDPOY"), kDateY, column(1, dateRow));
+        add(named("SDFS"), kDateFontSize, column(2, dateRow));
+        add(named("PASSTF"), kPassword, {6360, 2280, 1215, 390}, QStringLiteral("Password:"),
+            {6360, 2040, 1215, 240});
+        add(named("KBBA"), kOpeningCash, {9240, 3720, 975, 390}, QStringLiteral("AnfangsBestand:"),
+            {9240, 3480, 1455, 240});
+        add(named("KSSt"), kTakings, {9240, 4440, 975, 390}, QStringLiteral("Kassenstand:"),
+            {9240, 4200, 1455, 240});
+        add(named("BID"), kVoucherNumber, {3240, 4500, 855, 390}, QStringLiteral("Bon-Nr.:"),
+            {3240, 4260, 855, 240});
+        add(named("BIDX"), kIdX, {4200, 4500, 495, 390});
+        add(named("BIDY"), kIdY, {4800, 4500, 495, 390});
+        add(named("BIDFS"), kIdFontSize, {5400, 4500, 495, 390});
+        add(named("BDA"), kAutoReceiptUnits, {6360, 3000, 495, 390},
+            QStringLiteral("Beleg-Druck ab"), {6360, 2760, 1455, 240});
+        add(named("KName"), kRegisterName, {1440, 6030, 2895, 390}, QStringLiteral("Kassenname"),
+            {0, 6105, 1335, 240});
         return f;
     }();
     return fields;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ProgramInfo.h"
+#include "platform/Twips.h"
 #include "settings/IniDocument.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsSchema.h"
@@ -17,11 +18,16 @@ class SettingsForm
 {
 public:
     // A text field and the setting it shows; the setting's `whenEmpty` is stored for an
-    // empty text (a single blank is not empty).
+    // empty text (a single blank is not empty). Where the window shows it, with its
+    // caption if it has one of its own; the article fields have no place here, their
+    // pages lay them out.
     struct TextField
     {
         QString name;
         SettingsSchema::Setting setting;
+        TwipRect place{};
+        QString caption{};
+        TwipRect captionPlace{};
     };
     // A check box and its switch in section General: 0 unticked, 1 ticked, 2 greyed.
     struct TickField

@@ -87,9 +87,10 @@ PrintJobResult PrintVouchers(PagePrinter& printer, const VoucherLayout& layout,
     printer.setFontBold(false);
     ReceiptPicture::draw(printer, picture, layout.rollWidth);
 
-    for (size_t i = 0; i < layout.headerLines.size(); ++i)
-        printAt(printer, layout.headerLines[i].format.placed(firstRun.headerLines[i].format),
-                layout.headerLines[i].text);
+    // The lines of free text; a layout read from the same schema has the same lines.
+    for (size_t i = 0; i < layout.textLines.size() && i < firstRun.textLines.size(); ++i)
+        printAt(printer, layout.textLines[i].format.placed(firstRun.textLines[i].format),
+                layout.textLines[i].text);
 
     const Placed name = layout.name.placed(firstRun.name);
     printer.setFontSize(Voucher::nameFontSize(name.fontSize, articleName.size()));

@@ -1,26 +1,14 @@
 #include "sale/DayCloseReport.h"
 
 #include "sale/CashFigures.h"
-#include "settings/ArticleTable.h"
-#include "settings/IniDocument.h"
-#include "settings/SettingsSchema.h"
+#include "settings/RegisterSettings.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <map>
 
 namespace {
-namespace Keys = SettingsSchema;
 using Regional::Currency;
-
-std::optional<qint64> wholeNumber(const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return 0;
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
 
 std::optional<Currency> times(Currency price, qint64 units)
 {
@@ -55,10 +43,10 @@ QString csvField(QString text)
 
 // Key order of the period's articles: slots by the names the keys carry now, names that
 // no key carries any more after them, each in the order first sold.
-int slotOf(const IniDocument& settings, const QString& name)
+int slotOf(const RegisterSettings& settings, const QString& name)
 {
     for (int n = 1; n <= ArticleTable::kSlots; ++n)
-        if (settings.read(Keys::kTasten, Keys::articleName(n)) == name)
+        if (settings.articles[n].name == name)
             return n;
     return ArticleTable::kSlots + 1;
 }
@@ -111,9 +99,10 @@ QString DayCloseReport::timeText(const QDateTime& time)
     return time.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
-DayCloseReport DayCloseReport::compute(const IniDocument& settings, const SalesPeriodMark& start,
-                                       const QString& registerName, const QString& protocolFolder,
-                                       const QDateTime& now, int number)
+DayCloseReport DayCloseReport::compute(const RegisterSettings& settings,
+                                       const SalesPeriodMark& start, const QString& registerName,
+                                       const QString& protocolFolder, const QDateTime& now,
+                                       int number)
 {
     DayCloseReport r;
     r.number = number;
@@ -163,8 +152,9 @@ DayCloseReport DayCloseReport::compute(const IniDocument& settings, const SalesP
     qint64 counted = 0;
     bool countsReadable = true;
     for (int n = 1; n <= ArticleTable::kSlots; ++n) {
-        const QString text = settings.read(Keys::kAuswertung, Keys::salesCounter(n));
-        if (const auto c = wholeNumber(text))
+        const StoredWhole& counter = settings.period.counters[size_t(n - 1)];
+        const QString& text = counter.text();
+        if (const auto c = counter.value())
             counted += *c;
         else {
             countsReadable = false;
@@ -175,17 +165,16 @@ DayCloseReport DayCloseReport::compute(const IniDocument& settings, const SalesP
     }
     if (countsReadable)
         r.counterUnits = counted;
-    const QString takingsText = settings.read(Keys::kAuswertung, Keys::kTakings.key);
-    const QString openingText = settings.read(Keys::kAuswertung, Keys::kOpeningCash.key);
-    r.problems << CashFigures::compute(openingText, takingsText).problems;
-    r.takings = Currency::fromText(takingsText);
-    r.openingCash = Currency::fromText(openingText);
+    r.problems
+        << CashFigures::compute(settings.openingCash.text(), settings.takingsText.text()).problems;
+    r.takings = settings.takingsText.value();
+    r.openingCash = settings.openingCash.value();
     if (r.takings && r.openingCash)
         r.cashBalance = r.takings->plus(*r.openingCash);
-    r.sales = wholeNumber(settings.read(Keys::kAuswertung, Keys::kSalesCount.key));
+    r.sales = settings.period.salesCount.value();
 
     // Voucher numbers: from the one stored at the start, or counted back by the units.
-    r.voucherNumber = wholeNumber(settings.read(Keys::kGeneral, Keys::kVoucherNumber.key));
+    r.voucherNumber = settings.period.voucherNumber.value();
     if (r.voucherNumber) {
         const qint64 before = start.voucherNumber ? *start.voucherNumber
                                                   : std::max<qint64>(0, *r.voucherNumber - r.units);

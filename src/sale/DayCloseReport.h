@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-class IniDocument;
+struct RegisterSettings;
 
 // The figures of one day close: the sales period from its start (the last close or
 // counter reset) to now, read from the protocol lines of the period, so that every unit
@@ -51,7 +51,7 @@ struct DayCloseReport
 
     // From the settings as stored and the protocol lines in `protocolFolder` written
     // after `start`.
-    static DayCloseReport compute(const IniDocument& settings, const SalesPeriodMark& start,
+    static DayCloseReport compute(const RegisterSettings& settings, const SalesPeriodMark& start,
                                   const QString& registerName, const QString& protocolFolder,
                                   const QDateTime& now, int number);
 

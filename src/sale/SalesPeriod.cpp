@@ -1,17 +1,13 @@
 #include "sale/SalesPeriod.h"
 
 #include "platform/Regional.h"
-#include "settings/IniDocument.h"
-#include "settings/SettingsSchema.h"
+#include "settings/RegisterSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
 namespace {
-namespace Keys = SettingsSchema;
-const QString kTimeFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
-
 struct ProtocolFile
 {
     QDate day;
@@ -31,28 +27,15 @@ std::vector<ProtocolFile> protocolFiles(const QString& folder)
               [](const ProtocolFile& a, const ProtocolFile& b) { return a.day < b.day; });
     return files;
 }
-
-std::optional<qint64> wholeNumber(const QString& text)
-{
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
 } // namespace
 
-SalesPeriodMark SalesPeriod::start(const IniDocument& settings)
+SalesPeriodMark SalesPeriod::start(const RegisterSettings& settings)
 {
-    SalesPeriodMark mark;
-    mark.when = QDateTime::fromString(settings.read(Keys::kAuswertung, Keys::kPeriodStart.key),
-                                      kTimeFormat);
-    mark.protocolFile = settings.read(Keys::kAuswertung, Keys::kPeriodProtocol.key);
-    mark.offset =
-        wholeNumber(settings.read(Keys::kAuswertung, Keys::kPeriodOffset.key)).value_or(0);
-    mark.voucherNumber = wholeNumber(settings.read(Keys::kAuswertung, Keys::kPeriodVoucher.key));
-    return mark;
+    const SalesPeriodSettings& stored = settings.period;
+    return {stored.start, stored.protocolFile, stored.offset, stored.startVoucher};
 }
 
-SalesPeriodMark SalesPeriod::here(const QString& protocolFolder, const IniDocument& settings,
+SalesPeriodMark SalesPeriod::here(const QString& protocolFolder, const RegisterSettings& settings,
                                   const QDateTime& now)
 {
     SalesPeriodMark mark;
@@ -62,24 +45,19 @@ SalesPeriodMark SalesPeriod::here(const QString& protocolFolder, const IniDocume
         mark.protocolFile = files.back().name;
         mark.offset = QFileInfo(QDir(protocolFolder).filePath(mark.protocolFile)).size();
     }
-    mark.voucherNumber = wholeNumber(settings.read(Keys::kGeneral, Keys::kVoucherNumber.key));
+    mark.voucherNumber = settings.period.storedVoucherNumber();
     return mark;
 }
 
-std::vector<SettingsFile::Entry> SalesPeriod::startEntries(const SalesPeriodMark& mark)
+std::vector<SettingsEntry> SalesPeriod::startEntries(const SalesPeriodMark& mark)
 {
-    return {
-        {Keys::kAuswertung, Keys::kPeriodStart.key, mark.when.toString(kTimeFormat)},
-        {Keys::kAuswertung, Keys::kPeriodProtocol.key, mark.protocolFile},
-        {Keys::kAuswertung, Keys::kPeriodOffset.key, QString::number(mark.offset)},
-        {Keys::kAuswertung, Keys::kPeriodVoucher.key,
-         mark.voucherNumber ? QString::number(*mark.voucherNumber) : QString()},
-    };
+    return RegisterWrites::periodStart(mark.when, mark.protocolFile, mark.offset,
+                                       mark.voucherNumber);
 }
 
-SettingsFile::Entry SalesPeriod::salesCountReset()
+SettingsEntry SalesPeriod::salesCountReset()
 {
-    return {Keys::kAuswertung, Keys::kSalesCount.key, QStringLiteral("0")};
+    return RegisterWrites::salesCount(0);
 }
 
 SalesPeriod::Reading SalesPeriod::readSince(const QString& protocolFolder,

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "sale/ProtocolReader.h"
-#include "settings/SettingsFile.h"
+#include "settings/SettingsEntry.h"
 
 #include <QDateTime>
 #include <QString>
 #include <optional>
 #include <vector>
 
-class IniDocument;
+struct RegisterSettings;
 
 // A point in the register's sales history: a time, how far the sales protocol had got
 // (file name and length) and the voucher number then. A sales period runs from the last
@@ -27,15 +27,15 @@ struct SalesPeriodMark
 namespace SalesPeriod {
 
 // The start of the current period as stored.
-SalesPeriodMark start(const IniDocument& settings);
+SalesPeriodMark start(const RegisterSettings& settings);
 // This moment: the newest sales protocol in `protocolFolder` and its length, and the
 // voucher number stored in `settings`.
-SalesPeriodMark here(const QString& protocolFolder, const IniDocument& settings,
+SalesPeriodMark here(const QString& protocolFolder, const RegisterSettings& settings,
                      const QDateTime& now);
 // The keys that store `mark` as the start of a new period.
-std::vector<SettingsFile::Entry> startEntries(const SalesPeriodMark& mark);
+std::vector<SettingsEntry> startEntries(const SalesPeriodMark& mark);
 // The sales count of the period back to zero (beside the counter reset).
-SettingsFile::Entry salesCountReset();
+SettingsEntry salesCountReset();
 
 struct Reading
 {

@@ -1,6 +1,7 @@
 #include "settings/RegisterName.h"
 
 #include "settings/IniDocument.h"
+#include "settings/RegisterSettings.h"
 #include "settings/SettingsSchema.h"
 
 #include <QDir>
@@ -8,8 +9,12 @@
 
 QString RegisterName::of(const IniDocument& settings, const ProgramInfo& program)
 {
-    const QString stored =
-        settings.read(SettingsSchema::kGeneral, SettingsSchema::kRegisterName.key).trimmed();
+    return of(RegisterSettings::read(settings, program), program);
+}
+
+QString RegisterName::of(const RegisterSettings& settings, const ProgramInfo& program)
+{
+    const QString stored = settings.registerName.trimmed();
     if (!stored.isEmpty())
         return stored;
     const QString folder = QFileInfo(QDir::cleanPath(program.folder)).fileName();

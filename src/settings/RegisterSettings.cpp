@@ -41,6 +41,42 @@ QString webColor(const QString& stored)
     return match.hasMatch() ? u'#' + match.captured(1).toUpper() : QString();
 }
 
+const QString kPeriodTimeFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+
+// A whole number where one is stored; nullopt for the empty text too.
+std::optional<qint64> storedWhole(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return StoredValues::wholeNumber(text);
+}
+
+// Nothing or zero: a figure that counts no sale.
+bool isZero(const QString& text)
+{
+    const auto amount = StoredValues::amount(text);
+    return text.trimmed().isEmpty() || (amount && amount->units() == 0);
+}
+
+SalesPeriodSettings salesPeriod(const IniDocument& doc)
+{
+    SalesPeriodSettings p;
+    p.start = QDateTime::fromString(storedText(doc, kPeriodStart), kPeriodTimeFormat);
+    p.protocolFile = storedText(doc, kPeriodProtocol);
+    p.offset = storedWhole(storedText(doc, kPeriodOffset)).value_or(0);
+    p.startVoucher = storedWhole(storedText(doc, kPeriodVoucher));
+    p.lastClose = storedText(doc, kLastDayClose).trimmed().toInt();
+    p.voucherNumber = storedText(doc, kVoucherNumber);
+    p.salesCount = storedText(doc, kSalesCount);
+    const QString takings = storedText(doc, kTakings);
+    p.anySales = !isZero(takings) || !isZero(p.salesCount.text());
+    for (int n = 1; n <= kSalesCounters.count; ++n) {
+        p.counters[size_t(n - 1)] = storedText(doc, kSalesCounters(n));
+        p.anySales = p.anySales || !isZero(p.counters[size_t(n - 1)].text());
+    }
+    return p;
+}
+
 double numberOr(const StoredNumber& stored, const StoredNumber& firstRun)
 {
     const std::optional<double>& v = stored.value();
@@ -65,11 +101,9 @@ VoucherLayout VoucherLayout::read(const IniDocument& doc)
     v.rollWidth = storedText(doc, kRollWidth);
     v.price = element(doc, kPriceFontSize, kPriceX, kPriceY);
     v.id = element(doc, kIdFontSize, kIdX, kIdY);
-    for (int line = 1; line <= 3; ++line) {
-        auto& h = v.headerLines[line - 1];
-        h.text = storedText(doc, kHeaderTexts(line));
-        h.format = element(doc, kHeaderFontSizes(line), kHeaderXs(line), kHeaderYs(line));
-    }
+    for (const VoucherText& line : kVoucherTexts)
+        v.textLines.push_back(
+            {storedText(doc, line.text), element(doc, line.fontSize, line.x, line.y)});
     return v;
 }
 
@@ -115,7 +149,13 @@ RegisterSettings RegisterSettings::read(const IniDocument& doc, const ProgramInf
                              : s.takingsText.value();
     s.takings = takings.value_or(Regional::Currency());
     s.takingsReadable = takings.has_value();
+    s.period = salesPeriod(doc);
     return s;
+}
+
+std::optional<qint64> SalesPeriodSettings::storedVoucherNumber() const
+{
+    return storedWhole(voucherNumber.text());
 }
 
 RegisterSettings RegisterSettings::read(SettingsFile& file)
@@ -177,6 +217,23 @@ std::vector<SettingsFile::Entry> counterReset()
     for (int k = 1; k <= kSalesCounters.count; ++k)
         entries.push_back({kSalesCounters.section, kSalesCounters.key(k), zero});
     return entries;
+}
+
+std::vector<SettingsFile::Entry> periodStart(const QDateTime& when, const QString& protocolFile,
+                                             qint64 offset, std::optional<qint64> voucherNumber)
+{
+    return {
+        {kPeriodStart.section, kPeriodStart.key, when.toString(kPeriodTimeFormat)},
+        {kPeriodProtocol.section, kPeriodProtocol.key, protocolFile},
+        {kPeriodOffset.section, kPeriodOffset.key, QString::number(offset)},
+        {kPeriodVoucher.section, kPeriodVoucher.key,
+         voucherNumber ? QString::number(*voucherNumber) : QString()},
+    };
+}
+
+SettingsFile::Entry lastDayClose(int number)
+{
+    return {kLastDayClose.section, kLastDayClose.key, QString::number(number)};
 }
 
 } // namespace RegisterWrites

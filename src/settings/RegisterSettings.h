@@ -5,6 +5,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/StoredValue.h"
 
+#include <QDateTime>
 #include <QString>
 #include <array>
 #include <optional>
@@ -45,12 +46,14 @@ struct VoucherLayout
     VoucherElement price; // BPrFS, BPrX, BPrY
     VoucherElement date;  // BDatZFS, BDatPOX, BDatPOY
     VoucherElement id;    // IDFS, IDX, IDY
-    struct HeaderLine
+    // A line of free text, as many as the schema lists (SettingsSchema::kVoucherTexts):
+    // first the header lines BZeile1..3 with BZnFS, BZnX, BZnY.
+    struct TextLine
     {
-        QString text;          // BZeilen
-        VoucherElement format; // BZnFS, BZnX, BZnY
+        QString text;
+        VoucherElement format;
     };
-    std::array<HeaderLine, 3> headerLines;
+    std::vector<TextLine> textLines;
     StoredNumber rollWidth; // Rollenbreite, millimetres
 
     static VoucherLayout read(const IniDocument& doc);
@@ -64,6 +67,26 @@ struct WebServerLaunch
     QString programFile; // WebserverEXE
     QString parameters1; // WSParameter1
     QString parameters2; // WSParameter2
+};
+
+// What the day close reads: where the sales period began and the last close (section
+// Auswertung), and the figures it counts, read as whole numbers in digits as the close
+// always has (StoredValues::wholeNumber).
+struct SalesPeriodSettings
+{
+    QDateTime start;                    // Periodenbeginn; invalid when none is stored
+    QString protocolFile;               // PeriodenProtokoll
+    qint64 offset = 0;                  // PeriodenPosition; 0 when not a whole number
+    std::optional<qint64> startVoucher; // PeriodenBon; nullopt when empty or not a number
+    int lastClose = 0;                  // Abschluss; 0 when not a number
+    // KSumme, Verkaeufe or a counter TZn holds something other than zero or nothing.
+    bool anySales = false;
+    StoredWhole voucherNumber;            // ID
+    StoredWhole salesCount;               // Verkaeufe
+    std::array<StoredWhole, 36> counters; // TZ1..TZ36
+
+    // The voucher number where one is stored; nullopt when ID is empty too.
+    std::optional<qint64> storedVoucherNumber() const;
 };
 
 // One typed reading of the settings file: every value the register works with, converted
@@ -94,6 +117,7 @@ struct RegisterSettings
     StoredAmount takingsText;    // KSumme as stored
     Regional::Currency takings;  // KSumme; a missing one is 0, as no sale yet
     bool takingsReadable = true; // false when KSumme held something that is not an amount
+    SalesPeriodSettings period;
 
     // One snapshot of the file, read as a whole.
     static RegisterSettings read(const IniDocument& doc, const ProgramInfo& program);
@@ -119,6 +143,12 @@ SettingsFile::Entry takings(Regional::Currency takings);
 SettingsFile::Entry password(const QString& stored);
 // "Zähler zurücksetzen": KBest, KSumme and TZ1..TZ36 to "0".
 std::vector<SettingsFile::Entry> counterReset();
+// A new sales period begins: its time, the protocol file and its length then, and the
+// voucher number then (empty when unknown).
+std::vector<SettingsFile::Entry> periodStart(const QDateTime& when, const QString& protocolFile,
+                                             qint64 offset, std::optional<qint64> voucherNumber);
+// The number of the day close whose counter reset is stored.
+SettingsFile::Entry lastDayClose(int number);
 } // namespace RegisterWrites
 
 // Key names for messages that tell the organiser which setting to look at.

@@ -2,6 +2,7 @@
 
 #include "platform/ProgramInfo.h"
 #include "settings/IniDocument.h"
+#include "settings/SettingsEntry.h"
 
 #include <QString>
 #include <optional>
@@ -28,14 +29,7 @@ public:
     // when it is missing or unreadable.
     IniDocument snapshot(const QString& iniFile = QString());
 
-    struct Entry
-    {
-        QString section;
-        QString key;
-        QString value;
-        // An empty line after the key (the first-run file's grouping).
-        bool emptyLineAfter = false;
-    };
+    using Entry = SettingsEntry;
     // Writes the entries in order, exactly as that many IniWrite calls would, but as one
     // atomic replacement of the file: all of them land or none. Throws IniWriteError
     // naming the first entry.

@@ -24,4 +24,13 @@ std::optional<qint64> count(const QString& text)
     return qint64(*v);
 }
 
+std::optional<qint64> wholeNumber(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
 } // namespace StoredValues

@@ -14,6 +14,9 @@ std::optional<Regional::Currency> amount(const QString& text);
 // A count or a voucher number: empty is 0 (nothing sold yet), anything but a whole
 // number is nullopt.
 std::optional<qint64> count(const QString& text);
+// A whole number in digits, as the day close reads its figures: empty is 0, anything else
+// that is not a whole number ("1,0" too) is nullopt.
+std::optional<qint64> wholeNumber(const QString& text);
 } // namespace StoredValues
 
 // A setting as stored and as read: the text travels beside its value, for the places that
@@ -45,3 +48,4 @@ private:
 using StoredNumber = StoredValue<double, StoredValues::number>;
 using StoredAmount = StoredValue<Regional::Currency, StoredValues::amount>;
 using StoredCount = StoredValue<qint64, StoredValues::count>;
+using StoredWhole = StoredValue<qint64, StoredValues::wholeNumber>;

@@ -3,11 +3,11 @@
 #include "dialogs/Kassieren.h"
 #include "platform/Clock.h"
 #include "platform/ProcessLauncher.h"
-#include "platform/RecordingPagePrinter.h"
-#include "platform/RecordingRawSpooler.h"
 #include "platform/TextFile.h"
 #include "platform/UserPrompts.h"
 #include "settings/FirstRunSettings.h"
+#include "support/RecordingPagePrinter.h"
+#include "support/RecordingRawSpooler.h"
 #include "support/WindowFixture.h"
 
 #include <QApplication>

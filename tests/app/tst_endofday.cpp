@@ -2,8 +2,8 @@
 #include "dialogs/Info.h"
 #include "dialogs/KInfo.h"
 #include "dialogs/Splash.h"
-#include "platform/RecordingPagePrinter.h"
-#include "platform/RecordingRawSpooler.h"
+#include "support/RecordingPagePrinter.h"
+#include "support/RecordingRawSpooler.h"
 #include "support/WindowFixture.h"
 
 #include <QLabel>

@@ -1,6 +1,7 @@
 #include "app/CashierMessages.h"
 #include "app/MessageBoxes.h"
 #include "platform/UserPrompts.h"
+#include "support/RecordingUserPrompts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -9,13 +9,13 @@
 #include "platform/CupsRawSpooler.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/RasterPageRenderer.h"
-#include "platform/RecordingPagePrinter.h"
 #include "platform/TextFile.h"
 #include "platform/UserPrompts.h"
 #include "printing/EscPosDecoder.h"
 #include "printing/PrintVouchers.h"
 #include "settings/FirstRunSettings.h"
 #include "support/PrivateCups.h"
+#include "support/RecordingPagePrinter.h"
 #include "support/WindowFixture.h"
 
 #include <QApplication>

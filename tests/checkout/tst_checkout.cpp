@@ -4,6 +4,7 @@
 #include "platform/TextFile.h"
 #include "settings/FirstRunSettings.h"
 #include "settings/LoadSettings.h"
+#include "support/FakeClock.h"
 #include "support/RecordingCheckoutDevices.h"
 
 #include <QDir>

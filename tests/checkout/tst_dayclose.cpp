@@ -7,7 +7,9 @@
 #include "sale/ProtocolReader.h"
 #include "settings/FirstRunSettings.h"
 #include "settings/LoadSettings.h"
+#include "settings/RegisterSettings.h"
 #include "settings/SettingsFile.h"
+#include "support/FakeClock.h"
 
 #include <QDir>
 #include <QFile>
@@ -242,7 +244,7 @@ void TestDayClose::archiveResetAndNextPeriod()
     QVERIFY(QFile::exists(closeFile(1, "csv")) && QFile::exists(closeFile(1, "pdf")));
     QVERIFY(QFile(closeFile(1, "pdf")).open(QIODevice::ReadOnly));
     QVERIFY(close.reset(first, &error));
-    QVERIFY(!DayClose::hasSales(m_file->snapshot()));
+    QVERIFY(!DayClose::hasSales(RegisterSettings::read(*m_file)));
 
     // Sold in the same second as the close, and after midnight: only these are the next day's.
     sell("29-04-25", {"29.04.2025;23:00:00;Bier;3,00"}, 1, "3", 2);
@@ -295,7 +297,7 @@ void TestDayClose::closeCutBeforeItsReset()
         sell("29-04-25", {"29.04.2025;23:30:00;Bier;3,00"}, 1, "6", 2);
     QCOMPARE(int(close.finishInterrupted(&message)), expected);
     QVERIFY(!message.isEmpty());
-    QCOMPARE(DayClose::hasSales(m_file->snapshot()), soldSince);
+    QCOMPARE(DayClose::hasSales(RegisterSettings::read(*m_file)), soldSince);
     // Either way, the next close begins where close 1 ended.
     const DayCloseReport next = close.prepare();
     QCOMPARE(next.number, 2);

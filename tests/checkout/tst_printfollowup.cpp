@@ -1,6 +1,6 @@
 #include "checkout/PrintJobWatch.h"
 #include "checkout/UnprintedDocuments.h"
-#include "platform/RecordingPagePrinter.h"
+#include "support/RecordingPagePrinter.h"
 
 #include <QDir>
 #include <QFile>

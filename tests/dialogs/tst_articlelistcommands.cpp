@@ -1,6 +1,7 @@
 #include "dialogs/ArticleListCommands.h"
 #include "platform/UserPrompts.h"
 #include "settings/SettingsSchema.h"
+#include "support/RecordingUserPrompts.h"
 #include "support/WindowFixture.h"
 
 #include <QApplication>

@@ -1,7 +1,9 @@
 #include "dialogs/FestivalReportCommand.h"
 #include "platform/Clock.h"
 #include "platform/UserPrompts.h"
+#include "support/FakeClock.h"
 #include "support/FixtureCopy.h"
+#include "support/RecordingUserPrompts.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>

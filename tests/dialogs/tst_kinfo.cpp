@@ -1,9 +1,10 @@
 #include "dialogs/KInfo.h"
 #include "platform/Clock.h"
-#include "platform/RecordingPagePrinter.h"
 #include "platform/Twips.h"
 #include "platform/UserPrompts.h"
 #include "settings/SettingsFile.h"
+#include "support/RecordingPagePrinter.h"
+#include "support/RecordingUserPrompts.h"
 #include "support/WindowFixture.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "dialogs/KeptPasswordField.h"
 #include "dialogs/Settings.h"
 #include "dialogs/TickBox.h"
-#include "platform/RecordingPagePrinter.h"
 #include "platform/Twips.h"
 #include "platform/WindowHelpers.h"
 #include "settings/SettingsPassword.h"
 #include "settings/SettingsSchema.h"
+#include "support/RecordingPagePrinter.h"
 #include "support/WindowFixture.h"
 
 #include <QClipboard>

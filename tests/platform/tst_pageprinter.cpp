@@ -4,7 +4,8 @@
 #include "platform/PdfFolder.h"
 #include "platform/PdfPageRenderer.h"
 #include "platform/PrintFont.h"
-#include "platform/RecordingPagePrinter.h"
+#include "support/FakeClock.h"
+#include "support/RecordingPagePrinter.h"
 
 #include <QDir>
 #include <QFontInfo>

@@ -1,5 +1,5 @@
 #include "checkout/CashDrawer.h"
-#include "platform/RecordingRawSpooler.h"
+#include "support/RecordingRawSpooler.h"
 
 #include <QTest>
 

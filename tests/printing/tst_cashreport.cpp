@@ -1,8 +1,8 @@
 #include "platform/ProgramInfo.h"
-#include "platform/RecordingPagePrinter.h"
 #include "printing/PrintCashReport.h"
 #include "sale/SalesEvaluation.h"
 #include "settings/IniDocument.h"
+#include "support/RecordingPagePrinter.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -9,10 +9,11 @@
 #include "platform/PrintFont.h"
 #include "platform/RasterPageRenderer.h"
 #include "platform/RawQueue.h"
-#include "platform/RecordingPagePrinter.h"
 #include "printing/EscPosDecoder.h"
 #include "printing/PrintVouchers.h"
+#include "support/FakeClock.h"
 #include "support/PrivateCups.h"
+#include "support/RecordingPagePrinter.h"
 #include "web/OrderFolder.h"
 #include "web/OrderInbox.h"
 

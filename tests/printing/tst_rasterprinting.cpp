@@ -5,7 +5,6 @@
 #include "platform/PdfPageRenderer.h"
 #include "platform/RasterPageRenderer.h"
 #include "platform/RawQueue.h"
-#include "platform/RecordingPagePrinter.h"
 #include "printing/EscPosDecoder.h"
 #include "printing/PrintCashReport.h"
 #include "printing/PrintOrder.h"
@@ -14,6 +13,7 @@
 #include "sale/SalesEvaluation.h"
 #include "settings/ArticleTable.h"
 #include "settings/IniDocument.h"
+#include "support/RecordingPagePrinter.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "platform/RecordingPagePrinter.h"
 #include "printing/PrintReceipt.h"
 #include "sale/OpenOrder.h"
+#include "support/RecordingPagePrinter.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 #include "platform/PrintFont.h"
-#include "platform/RecordingPagePrinter.h"
 #include "printing/PrintReceipt.h"
 #include "printing/PrintVouchers.h"
 #include "settings/FirstRunSettings.h"
 #include "settings/LoadSettings.h"
+#include "support/RecordingPagePrinter.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -277,7 +277,7 @@ void TestVoucher::layoutOffThePaperIsNamed()
     StoredNumber* field = key == u"BPrX"      ? &layout.price.x
                           : key == u"IDY"     ? &layout.id.y
                           : key == u"DPOY"    ? &layout.name.y
-                          : key == u"BZ1X"    ? &layout.headerLines[0].format.x
+                          : key == u"BZ1X"    ? &layout.textLines[0].format.x
                           : key == u"BDatPOX" ? &layout.date.x
                                               : nullptr;
     if (field)
@@ -347,8 +347,8 @@ void TestVoucher::unusableSettingsFallBack()
     QHash<QString, StoredNumber*> fields{{"BPrX", &layout.price.x},
                                          {"BPrY", &layout.price.y},
                                          {"BPrFS", &layout.price.fontSize},
-                                         {"BZ1X", &layout.headerLines[0].format.x},
-                                         {"BZ1Y", &layout.headerLines[0].format.y},
+                                         {"BZ1X", &layout.textLines[0].format.x},
+                                         {"BZ1Y", &layout.textLines[0].format.y},
                                          {"IDFS", &layout.id.fontSize},
                                          {"BArtZFS", &layout.name.fontSize},
                                          {"DPOX", &layout.name.x}};
@@ -370,7 +370,7 @@ void TestVoucher::hugeAndOddInputsStillPrint()
     layout.name.fontSize = QStringLiteral("99999");
     layout.rollWidth = QStringLiteral("breit");
     layout.price.y = QString(400, u'9'); // a number too large for anything
-    layout.headerLines[1].text = QString(300, u'#');
+    layout.textLines[1].text = QString(300, u'#');
     RecordingPagePrinter printer;
     const QString name(500, u'M');
     const PrintJobResult result = PrintVouchers(printer, layout, name, "2,50", 7, kDate,
@@ -430,8 +430,8 @@ void TestVoucher::fallbackLayoutIsTheFirstRunLayout()
     QVERIFY(same(stored.date, fallback.date));
     QVERIFY(same(stored.id, fallback.id));
     for (size_t i = 0; i < 3; ++i) {
-        QCOMPARE(stored.headerLines[i].text, fallback.headerLines[i].text);
-        QVERIFY(same(stored.headerLines[i].format, fallback.headerLines[i].format));
+        QCOMPARE(stored.textLines[i].text, fallback.textLines[i].text);
+        QVERIFY(same(stored.textLines[i].format, fallback.textLines[i].format));
     }
     QCOMPARE(stored.rollWidth, fallback.rollWidth);
 }

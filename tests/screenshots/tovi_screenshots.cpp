@@ -16,13 +16,15 @@
 #include "platform/Clock.h"
 #include "platform/GermanTranslations.h"
 #include "platform/ProcessLauncher.h"
-#include "platform/RecordingPagePrinter.h"
-#include "platform/RecordingRawSpooler.h"
 #include "platform/UserPrompts.h"
 #include "screenshots/XwdImage.h"
 #include "settings/FirstRunSettings.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsSchema.h"
+#include "support/FakeClock.h"
+#include "support/RecordingPagePrinter.h"
+#include "support/RecordingProcessLauncher.h"
+#include "support/RecordingRawSpooler.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -148,7 +148,7 @@ void TestSettings::loadSettingsReadsFirstRun()
     QVERIFY(m.articles[19].highlight.isEmpty()); // PF19.. are written but never read
     QCOMPARE(m.pageName1, QStringLiteral("Getr\u00E4nke"));
     QCOMPARE(m.pageName2, QStringLiteral("Essen"));
-    QCOMPARE(m.voucher.headerLines[0].text, QStringLiteral("a M\u00E4rkle f\u00FCr .."));
+    QCOMPARE(m.voucher.textLines[0].text, QStringLiteral("a M\u00E4rkle f\u00FCr .."));
     QCOMPARE(m.voucher.name.y, QStringLiteral("25"));
     QCOMPARE(m.voucher.id.x, QStringLiteral("61"));
     QCOMPARE(m.voucher.rollWidth, QStringLiteral("70"));

@@ -27,6 +27,8 @@
 #include "platform/UserPrompts.h"
 #include "settings/FirstRunSettings.h"
 #include "settings/SettingsSchema.h"
+#include "support/RecordingProcessLauncher.h"
+#include "support/RecordingUserPrompts.h"
 
 #include <QApplication>
 #include <QDateTime>

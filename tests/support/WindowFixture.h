@@ -6,6 +6,9 @@
 #include "platform/UserPrompts.h"
 #include "settings/FirstRunSettings.h"
 #include "settings/SettingsFile.h"
+#include "support/FakeClock.h"
+#include "support/RecordingProcessLauncher.h"
+#include "support/RecordingUserPrompts.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "platform/RecordingPagePrinter.h"
 #include "printing/PrintOrder.h"
+#include "support/RecordingPagePrinter.h"
 #include "web/OrderInbox.h"
 
 #include <QDir>

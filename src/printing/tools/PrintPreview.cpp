@@ -14,11 +14,11 @@
 // is read from a copy and never changed. An output file ending in .png gets the dots an
 // ESC/POS printer on a raw queue prints instead, for an 80 mm roll or, with --paper 58, a
 // 58 mm roll. Whatever a document puts off the paper is listed on the error output.
+#include "platform/DocumentPagePrinter.h"
 #include "platform/PaperGeometry.h"
 #include "platform/PdfPageRenderer.h"
 #include "platform/RasterPageRenderer.h"
 #include "platform/RawQueue.h"
-#include "platform/RecordingPagePrinter.h"
 #include "platform/TextFile.h"
 #include "platform/Windows1252.h"
 #include "printing/PrintCashReport.h"
@@ -143,6 +143,30 @@ std::optional<QStringList> orderLines(const QString& path, QString* error)
 }
 
 // A PDF, or for a .png file the printer raster.
+// Keeps the one document drawn, for writing into a file instead of printing it.
+class PreviewPagePrinter final : public DocumentPagePrinter
+{
+public:
+    explicit PreviewPagePrinter(double printableWidth) : m_printableWidth(printableWidth) {}
+
+    double printableWidth() const override { return m_printableWidth; }
+    PrintJobResult endDocument(const QString& documentName) override
+    {
+        m_document = takeDocument(documentName);
+        PrintJobResult result;
+        result.ok = true;
+        return result;
+    }
+    QString deviceName() const override { return QStringLiteral("Vorschau"); }
+    PrintJobState jobState(int, const QString&) const override { return PrintJobState::Completed; }
+
+    const PageDocument& document() const { return m_document; }
+
+private:
+    double m_printableWidth;
+    PageDocument m_document;
+};
+
 bool writeDocument(const PageDocument& document, const PaperGeometry& paper, const QString& path,
                    QString* error)
 {
@@ -221,7 +245,7 @@ int main(int argc, char* argv[])
                      qPrintable(picturePath));
 
     const PaperGeometry paper = RawQueue::paper(parser.value(paperOption) + QStringLiteral("mm"));
-    RecordingPagePrinter printer(paper.printableWidth);
+    PreviewPagePrinter printer(paper.printableWidth);
     const QDateTime now = QDateTime::currentDateTime();
     const auto values = slotValues(args.mid(2), &error);
     if (!values)
@@ -257,7 +281,7 @@ int main(int argc, char* argv[])
     }
     for (const QString& element : offPaper)
         std::fprintf(stderr, "Neben dem Papier: %s\n", qPrintable(element));
-    if (!writeDocument(printer.documents().back(), paper, args[1], &error))
+    if (!writeDocument(printer.document(), paper, args[1], &error))
         return fail(error);
     std::printf("%s\n", qPrintable(args[1]));
     return 0;

@@ -1,4 +1,4 @@
-#include "platform/RecordingPagePrinter.h"
+#include "support/RecordingPagePrinter.h"
 
 double RecordingPagePrinter::textWidth(const QString& text) const
 {
