@@ -5,6 +5,7 @@
 // watched: the longest time it could not answer is what the sales screen would feel.
 #include "BenchTimer.h"
 #include "app/AppServices.h"
+#include "app/CashierMessages.h"
 #include "app/OrderInboxCashier.h"
 #include "platform/Clock.h"
 #include "platform/CupsPagePrinter.h"
@@ -68,7 +69,8 @@ void benchMainThread(const char* name, PagePrinter& printer, const QString& prog
     AppServices services;
     services.program = ProgramInfo::forFolder(programFolder);
     services.orderPrinter = &printer;
-    OrderInboxCashier cashier(nullptr, services);
+    CashierMessages messages;
+    OrderInboxCashier cashier(services, messages);
     const QString folder = OrderFolder::path(services.program);
     QElapsedTimer clock;
     clock.start();
