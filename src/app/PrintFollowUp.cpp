@@ -43,20 +43,13 @@ PrintFollowUp::PrintFollowUp(CashierMessages& messages, const PagePrinter& print
     connect(&m_timer, &QTimer::timeout, this, &PrintFollowUp::checkJobs);
     m_checkout.setToPrintRecord(
         [this](const std::vector<FailedPrint>& vouchers) { recordToPrint(vouchers); });
-    m_poller = new QObject;
-    m_poller->moveToThread(&m_pollThread);
-    connect(&m_pollThread, &QThread::finished, m_poller, &QObject::deleteLater);
-    m_pollThread.setObjectName(QStringLiteral("Druckauftraege"));
-    m_pollThread.start();
 }
 
+// A running poll ends within the print system's timeouts (m_poller waits for it); its
+// answer is not taken in.
 PrintFollowUp::~PrintFollowUp()
 {
     m_checkout.setToPrintRecord(nullptr);
-    m_timer.stop();
-    // A running poll ends within the print system's timeouts; its answer is not taken in.
-    m_pollThread.quit();
-    m_pollThread.wait();
 }
 
 std::vector<WatchedPrint> PrintFollowUp::allFollowed() const
@@ -287,16 +280,11 @@ void PrintFollowUp::checkJobs()
     PrintJobWatch polling = std::move(m_watch);
     m_watch = PrintJobWatch();
     const PagePrinter* printer = &m_printer;
-    QMetaObject::invokeMethod(m_poller, [this, printer, polling = std::move(polling)]() mutable {
+    m_poller.start([this, printer, polling = std::move(polling)]() mutable -> OneTaskWorker::Done {
         const PrintJobWatch::Finished finished = polling.poll(*printer);
-        // `this` outlives the thread (its destructor waits for it); a result that arrives
-        // after that is dropped with this object's events.
-        QMetaObject::invokeMethod(
-            this,
-            [this, remaining = std::move(polling), finished]() mutable {
-                takePoll(std::move(remaining), finished);
-            },
-            Qt::QueuedConnection);
+        return [this, remaining = std::move(polling), finished]() mutable {
+            takePoll(std::move(remaining), finished);
+        };
     });
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/OneTaskWorker.h"
 #include "checkout/Checkout.h"
 #include "checkout/PrintJobWatch.h"
 #include "checkout/UnprintedDocuments.h"
 
 #include <QObject>
-#include <QThread>
 #include <QTimer>
 #include <optional>
 #include <vector>
@@ -33,7 +33,6 @@ public:
 
     PrintFollowUp(CashierMessages& messages, const PagePrinter& printer, Checkout& checkout,
                   const ArticleTable& articles, const ProgramInfo& program);
-    // Waits for a poll still asking the print system (bounded by its timeouts).
     ~PrintFollowUp() override;
 
     // After a sale or a receipt: keeps and offers what the printer refused; follows the
@@ -87,12 +86,11 @@ private:
     PrintJobWatch m_watch;
     // What the running poll started from, kept for the list on the disk.
     std::optional<PrintJobWatch> m_polled;
-    QThread m_pollThread;
-    // Lives on m_pollThread: the polls run as its events.
-    QObject* m_poller = nullptr;
     QTimer m_timer;
     // Vouchers of the last start whose record a cut left: not known whether they printed.
     int m_settledAtStart = 0;
     bool m_loaded = false;
     bool m_toldStoreError = false;
+    // Last: it is stopped before anything a poll's answer would touch goes.
+    OneTaskWorker m_poller;
 };

@@ -73,7 +73,14 @@ private:
     WidthFunction m_width;
     QString m_deviceName = QStringLiteral("Testdrucker");
     std::vector<PrintJobResult> m_queued;
-    mutable QMutex m_jobsMutex;
+    // A fresh lock for each copy: the printer stays copyable and assignable like the others.
+    struct JobsMutex : QMutex
+    {
+        JobsMutex() = default;
+        JobsMutex(const JobsMutex&) : QMutex() {}
+        JobsMutex& operator=(const JobsMutex&) { return *this; }
+    };
+    mutable JobsMutex m_jobsMutex;
     mutable QHash<int, PrintJobState> m_states;
     QHash<int, QString> m_jobNames;
     mutable std::vector<int> m_cancelled;
