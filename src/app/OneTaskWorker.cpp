@@ -1,5 +1,12 @@
 #include "app/OneTaskWorker.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace {
+const QEvent::Type kResultReady = QEvent::Type(QEvent::registerEventType());
+} // namespace
+
 OneTaskWorker::OneTaskWorker() : m_thread([this] { run(); }) {}
 
 OneTaskWorker::~OneTaskWorker()
@@ -39,12 +46,12 @@ void OneTaskWorker::run()
         task = nullptr;
         lock.lock();
         m_done = std::move(done);
-        // By name: the call is queued inside Qt, and the result is taken under the mutex.
-        QMetaObject::invokeMethod(this, "deliver", Qt::QueuedConnection);
+        // Only a signal crosses with the event; the result is taken under the mutex.
+        QCoreApplication::postEvent(this, new QEvent(kResultReady));
     }
 }
 
-void OneTaskWorker::deliver()
+void OneTaskWorker::customEvent(QEvent*)
 {
     Done done;
     {

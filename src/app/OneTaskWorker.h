@@ -14,8 +14,6 @@
 // any tool that checks threads (ThreadSanitizer), not only inside Qt.
 class OneTaskWorker : public QObject
 {
-    Q_OBJECT
-
 public:
     // What a task leaves to be done on the owner's thread (may be empty).
     using Done = std::function<void()>;
@@ -31,8 +29,11 @@ public:
     bool start(Task task);
     bool busy() const { return m_busy; }
 
+protected:
+    // The result is taken in (an event this object posts to itself).
+    void customEvent(QEvent* event) override;
+
 private:
-    Q_INVOKABLE void deliver();
     void run();
 
     std::mutex m_mutex;
