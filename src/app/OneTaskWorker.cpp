@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <utility>
 
 namespace {
 const QEvent::Type kResultReady = QEvent::Type(QEvent::registerEventType());
@@ -17,6 +18,7 @@ OneTaskWorker::~OneTaskWorker()
     }
     m_wake.notify_one();
     m_thread.join();
+    delete m_resultEvent; // not posted
 }
 
 bool OneTaskWorker::start(Task task)
@@ -27,6 +29,7 @@ bool OneTaskWorker::start(Task task)
     {
         const std::lock_guard lock(m_mutex);
         m_task = std::move(task);
+        m_resultEvent = new QEvent(kResultReady);
     }
     m_wake.notify_one();
     return true;
@@ -47,7 +50,7 @@ void OneTaskWorker::run()
         lock.lock();
         m_done = std::move(done);
         // Only a signal crosses with the event; the result is taken under the mutex.
-        QCoreApplication::postEvent(this, new QEvent(kResultReady));
+        QCoreApplication::postEvent(this, std::exchange(m_resultEvent, nullptr));
     }
 }
 

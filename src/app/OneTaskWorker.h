@@ -40,6 +40,9 @@ private:
     std::condition_variable m_wake;
     Task m_task;
     Done m_done;
+    // The event that brings the result in, made on the owner's thread with the task, so
+    // that only Qt touches it on the worker.
+    QEvent* m_resultEvent = nullptr;
     bool m_stop = false;
     // On the owner's thread only: from start() until its result is taken in.
     bool m_busy = false;
