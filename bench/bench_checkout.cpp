@@ -6,17 +6,21 @@
 // its backend run in processes of their own), for the whole checkout and for its parts.
 // The aim is less than 10 ms of the register's own time per unit.
 //
-//     bench_checkout [--picture] [--raw] [--units N]
+//     bench_checkout [--picture] [--raw] [--units N] [--to-print-record]
 //
 // --picture: the vouchers carry a 700 x 150 receipt picture. --raw: the printer is a raw
 // queue (an ESC/POS printer without a driver), the vouchers go as raster, not as PDF.
 // --units N: only checkouts of N units, three of them (small enough for valgrind
-// --tool=callgrind).
+// --tool=callgrind). --to-print-record: as the register, each sale first writes its
+// vouchers "to print" into Nachdruck.txt (synced), counted under "booking"; the write
+// that takes the record back after the print is the one the register makes anyway for the
+// jobs it follows, so it is left out of the times.
 //
 // Needs root rights and cupsd installed (for the private daemon).
 #include "BenchCups.h"
 #include "checkout/Checkout.h"
 #include "checkout/PrinterCheckoutDevices.h"
+#include "checkout/UnprintedDocuments.h"
 #include "platform/Clock.h"
 #include "platform/CupsPagePrinter.h"
 #include "platform/CupsRawSpooler.h"
@@ -159,11 +163,13 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    bool allRecorded = true;
     const QStringList args = app.arguments();
     const bool withPicture = args.contains(QStringLiteral("--picture"));
     const bool raw = args.contains(QStringLiteral("--raw"));
     const qsizetype unitsArg = args.indexOf(QStringLiteral("--units"));
     const int onlyUnits = unitsArg > 0 ? args.value(unitsArg + 1).toInt() : 0;
+    const bool toPrintRecord = args.contains(QStringLiteral("--to-print-record"));
 
     PrivateCups cups;
     if (const int exitCode = startBenchCups(cups, kQueue, raw); exitCode >= 0)
@@ -190,10 +196,18 @@ int main(int argc, char* argv[])
     PrinterCheckoutDevices devices(printer, spooler, clock, settings, [&] { return picture; });
     TimedDevices timed(devices);
     Checkout checkout(ledger, timed);
+    UnprintedDocuments unprinted(ProgramInfo::forFolder(program.path()));
+    QString listError;
+    if (toPrintRecord)
+        checkout.setToPrintRecord([&](const std::vector<FailedPrint>& vouchers) {
+            unprinted.setToPrint(vouchers);
+            allRecorded = unprinted.store({}, &listError) && allRecorded;
+        });
 
-    std::printf("checkout through CUPS%s%s: medians per unit in ms, wall time / own CPU time\n",
+    std::printf("checkout through CUPS%s%s%s: medians per unit in ms, wall time / own CPU time\n",
                 raw ? ", raw queue (ESC/POS raster)" : "",
-                withPicture ? ", vouchers with a picture" : "");
+                withPicture ? ", vouchers with a picture" : "",
+                toPrintRecord ? ", vouchers recorded before booking" : "");
     std::printf("%6s %5s %15s %15s %15s %15s\n", "units", "runs", "whole checkout", "booking",
                 "vouchers", "drawer");
     // A first checkout warms up fonts, libcups and the daemon.
@@ -224,6 +238,10 @@ int main(int argc, char* argv[])
             const Stopwatch w;
             const CheckoutOutcome out = checkout.complete(order, settings, false);
             const Cost total = w.cost();
+            if (toPrintRecord) {
+                unprinted.setToPrint({});
+                unprinted.store({}, &listError);
+            }
             allOk = allOk && out.status == CheckoutOutcome::Status::Completed &&
                     out.problems.isEmpty() && out.failedPrints.empty();
             const double n = c.units;
@@ -242,7 +260,7 @@ int main(int argc, char* argv[])
                     cell(bookingWall, bookingCpu).c_str(), cell(voucherWall, voucherCpu).c_str(),
                     cell(drawerWall, drawerCpu).c_str());
     }
-    allOk = allOk && timed.allOk;
+    allOk = allOk && timed.allOk && allRecorded;
     if (!allOk)
         std::printf("some checkouts or print jobs failed\n");
     return allOk ? 0 : 1;

@@ -12,7 +12,7 @@ if [ "$sanitize" = thread ]; then
 else
     dir=$root/build-${sanitize//,/-}
 fi
-targets=(tst_rasterprinting tst_cupsprinting tst_orderinbox tst_weborders)
+targets=(tst_rasterprinting tst_cupsprinting tst_orderinbox tst_weborders tst_printfollowup)
 
 export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVI_SANITIZE="$sanitize"

@@ -16,36 +16,23 @@ OrderInboxCashier::OrderInboxCashier(const AppServices& services, CashierMessage
         return;
     m_inbox = std::make_unique<OrderInbox>(OrderFolder::path(m_services.program),
                                            *m_services.orderPrinter);
-    m_thread.setObjectName(QStringLiteral("Bestellungen"));
-    m_worker = new QObject;
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start();
 }
 
-OrderInboxCashier::~OrderInboxCashier()
-{
-    // An order at work is finished (printed and removed, or left) before the inbox goes.
-    m_thread.quit();
-    m_thread.wait();
-}
+OrderInboxCashier::~OrderInboxCashier() = default;
 
 void OrderInboxCashier::tick(const QImage& picture, const StoredNumber& rollWidthSetting)
 {
-    if (!m_inbox || m_busy)
+    if (!m_inbox || m_worker.busy())
         return;
-    m_busy = true;
     OrderInbox* inbox = m_inbox.get();
-    QMetaObject::invokeMethod(m_worker, [this, inbox, picture, rollWidthSetting] {
+    m_worker.start([this, inbox, picture, rollWidthSetting]() -> OneTaskWorker::Done {
         const OrderTick done = inbox->tick(picture, rollWidthSetting);
-        QMetaObject::invokeMethod(
-            this, [this, done] { finished(done); }, Qt::QueuedConnection);
+        return [this, done] { finished(done); };
     });
 }
 
 void OrderInboxCashier::finished(const OrderTick& tick)
 {
-    m_busy = false;
     m_last = tick;
     // The status line says why web orders wait, for as long as they do: one outage, one
     // notice, gone once orders flow again.

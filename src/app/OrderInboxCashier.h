@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/OneTaskWorker.h"
 #include "settings/StoredValue.h"
 #include "web/OrderInbox.h"
 
@@ -7,7 +8,6 @@
 #include <QObject>
 #include <QSet>
 #include <QStringList>
-#include <QThread>
 #include <memory>
 
 struct AppServices;
@@ -34,7 +34,7 @@ public:
     // BestTimer1_Timer: one look into the folder, unless the previous one is still at work.
     void tick(const QImage& picture, const StoredNumber& rollWidthSetting);
     // A look is at work on the worker thread.
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_worker.busy(); }
 
     // The last look's outcome (for tests and the benchmark).
     const OrderTick& lastTick() const { return m_last; }
@@ -47,12 +47,11 @@ private:
     const AppServices& m_services;
     CashierMessages& m_messages;
     std::unique_ptr<OrderInbox> m_inbox;
-    QThread m_thread;
-    QObject* m_worker = nullptr;
-    bool m_busy = false;
     OrderTick m_last;
     // Problems told already, and texts waiting for this part's box in line to close.
     QSet<QString> m_told;
     QStringList m_waitingTexts;
     bool m_boxInLine = false;
+    // Last: an order at work is finished (printed and removed, or left) before the inbox goes.
+    OneTaskWorker m_worker;
 };

@@ -64,6 +64,8 @@ void Checkout::sortOut(const PrintJobResult& job, FailedPrint document, Checkout
     if (!job.ok) {
         document.error = job.errorGerman;
         document.pdfPath = job.pdfPath;
+        document.jobId = job.jobId;
+        document.jobName = job.jobName;
         out.failedPrints.push_back(std::move(document));
     } else if (job.jobId > 0) {
         out.acceptedPrints.push_back({job.jobId, std::move(document), job.jobName});
@@ -105,6 +107,17 @@ CheckoutOutcome Checkout::complete(const OpenOrder& order, const RegisterSetting
         out.problems << CashDrawer::failureText(*drawer);
 
     const bool vouchers = printsVouchers(settings);
+    if (vouchers && m_toPrintRecord) {
+        // Written before the first booking: a unit booked in the instant of a power cut
+        // still finds its voucher on the disk. Numbers that were never booked are dropped
+        // at the next start (they lie above the stored voucher number).
+        std::vector<FailedPrint> toPrint;
+        qint64 number = m_ledger.voucherNumber();
+        for (int n = 1; n <= ArticleTable::kSlots; ++n)
+            for (qint64 u = 0; u < out.notBooked[n - 1]; ++u)
+                toPrint.push_back(FailedPrint::voucher(n, ++number, settings.articles[n]));
+        m_toPrintRecord(toPrint);
+    }
     bool stopped = false;
     for (int n = 1; n <= ArticleTable::kSlots && !stopped; ++n) {
         const Article& article = settings.articles[n];
@@ -196,9 +209,15 @@ std::vector<FailedPrint> Checkout::reprint(const std::vector<FailedPrint>& faile
             // Keep one copy of a document: the newest.
             if (!job.pdfPath.isEmpty())
                 still.pdfPath = job.pdfPath;
+            // The newest job that may still print (the earlier one was settled before).
+            still.jobId = job.jobId;
+            still.jobName = job.jobName;
             again.push_back(still);
         } else if (accepted) {
-            accepted->push_back({job.jobId, f, job.jobName});
+            FailedPrint taken = f;
+            taken.jobId = 0;
+            taken.jobName.clear();
+            accepted->push_back({job.jobId, std::move(taken), job.jobName});
         }
     }
     return again;

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class CheckoutDevices;
@@ -25,6 +26,10 @@ struct FailedPrint
     QString price;
     // The PDF copy kept when the printer refused the document; empty when there is none.
     QString pdfPath;
+    // The job the print system had created when its answer did not come in time; it may
+    // still print once the print system wakes up. 0 when there is none.
+    int jobId = 0;
+    QString jobName{};
 
     static FailedPrint voucher(int slot, qint64 number, const Article& article);
     static FailedPrint receipt(const std::array<QString, ArticleTable::kSlots>& quantities);
@@ -70,6 +75,14 @@ class Checkout
 public:
     Checkout(SalesLedger& ledger, CheckoutDevices& devices);
 
+    // Called before the units of a sale are booked with the vouchers they will get, so that
+    // they are on the disk as "still to print" before a power cut can strike between a
+    // booking and its voucher's print (see UnprintedDocuments::setToPrint).
+    using ToPrintRecord = std::function<void(const std::vector<FailedPrint>& vouchers)>;
+    void setToPrintRecord(ToPrintRecord record) { m_toPrintRecord = std::move(record); }
+    // The voucher number of the last booked unit.
+    qint64 bookedVoucherNumber() const { return m_ledger.voucherNumber(); }
+
     // `receiptSwitch`: the "Beleg" switch of the main window.
     CheckoutOutcome complete(const OpenOrder& order, const RegisterSettings& settings,
                              bool receiptSwitch);
@@ -98,4 +111,5 @@ private:
 
     SalesLedger& m_ledger;
     CheckoutDevices& m_devices;
+    ToPrintRecord m_toPrintRecord;
 };

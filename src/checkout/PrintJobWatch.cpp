@@ -1,5 +1,7 @@
 #include "checkout/PrintJobWatch.h"
 
+#include "platform/PagePrinter.h"
+
 void PrintJobWatch::watch(std::vector<WatchedPrint> jobs)
 {
     std::vector<Job> group;
@@ -48,4 +50,46 @@ PrintJobWatch::Finished PrintJobWatch::poll(const PagePrinter& printer)
         group = m_groups.erase(group);
     }
     return out;
+}
+
+void PrintJobWatch::append(PrintJobWatch later)
+{
+    for (std::vector<Job>& group : later.m_groups)
+        m_groups.push_back(std::move(group));
+}
+
+PrintJobWatch::EarlierJob PrintJobWatch::settleEarlierJob(const PagePrinter& printer,
+                                                          FailedPrint& document)
+{
+    if (document.jobId <= 0)
+        return EarlierJob::Reprint;
+    const auto done = [&](EarlierJob e) {
+        document.jobId = 0;
+        document.jobName.clear();
+        return e;
+    };
+    switch (printer.jobState(document.jobId, document.jobName)) {
+    case PrintJobState::Completed:
+        return done(EarlierJob::Printed);
+    case PrintJobState::Unknown:
+    case PrintJobState::Canceled:
+    case PrintJobState::Aborted:
+        return done(EarlierJob::Reprint);
+    case PrintJobState::NoAnswer:
+        document.error = QStringLiteral("Das Drucksystem antwortet noch nicht; sein "
+                                        "fr\u00FCherer Auftrag f\u00FCr diesen Beleg kann "
+                                        "noch herauskommen.");
+        return EarlierJob::KeepBack;
+    case PrintJobState::Pending:
+    case PrintJobState::Held:
+    case PrintJobState::Processing:
+    case PrintJobState::Stopped:
+        break;
+    }
+    // Still waiting: it must not come out beside the new copy.
+    if (printer.cancelJob(document.jobId, document.jobName))
+        return done(EarlierJob::Reprint);
+    document.error = QStringLiteral("Der fr\u00FChere Auftrag f\u00FCr diesen Beleg wartet noch "
+                                    "im Drucksystem und l\u00E4sst sich nicht abbrechen.");
+    return EarlierJob::KeepBack;
 }

@@ -35,6 +35,19 @@ public:
     // still waits), in the order they were watched. Kept on the disk, so that a register
     // that ends meanwhile follows them again at its next start.
     std::vector<WatchedPrint> followed() const;
+    // Adds the groups of `later` after those of this watch (a watch polled elsewhere meanwhile).
+    void append(PrintJobWatch later);
+
+    // What to do with a document whose earlier job the print system created without
+    // confirming it in time (FailedPrint::jobId) before it is printed again.
+    enum class EarlierJob {
+        Reprint, // that job did not print and will not: print again
+        Printed, // it printed after all: no second copy
+        KeepBack // it may still print and could not be cancelled: not now (error says why)
+    };
+    // Asks about the earlier job, and cancels it while it still waits. Clears the document's
+    // job unless it is kept back.
+    static EarlierJob settleEarlierJob(const PagePrinter& printer, FailedPrint& document);
 
 private:
     struct Job

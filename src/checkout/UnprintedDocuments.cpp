@@ -18,6 +18,7 @@ const QString kPdfFolderName = QStringLiteral("Druckausgabe");
 const QString kVoucher = QStringLiteral("Bon");
 const QString kReceipt = QStringLiteral("Quittung");
 const QString kFollowedJob = QStringLiteral("Auftrag");
+const QString kToPrint = QStringLiteral("Offen");
 constexpr qint64 kLargestNumber = 999999999999999;
 
 QString escaped(QString text)
@@ -59,10 +60,24 @@ std::optional<qint64> wholeNumber(const QString& text, qint64 lowest, qint64 hig
     return v;
 }
 
+// The job at the end of a line (see the header); false when it is there but unreadable.
+bool decodeJob(const QStringList& f, qsizetype at, FailedPrint& p)
+{
+    if (f.size() == at)
+        return true;
+    const auto jobId = wholeNumber(f[at], 1, std::numeric_limits<int>::max());
+    const auto jobName = unescaped(f[at + 1]);
+    if (!jobId || !jobName)
+        return false;
+    p.jobId = int(*jobId);
+    p.jobName = *jobName;
+    return true;
+}
+
 std::optional<FailedPrint> decodeLine(const QString& line)
 {
     const QStringList f = line.split(u';');
-    if (f.size() == 6 && f[0] == kVoucher) {
+    if ((f.size() == 6 || f.size() == 8) && f[0] == kVoucher) {
         const auto number = wholeNumber(f[1], 1, kLargestNumber);
         const auto slot = wholeNumber(f[2], 1, ArticleTable::kSlots);
         const auto price = unescaped(f[3]);
@@ -75,9 +90,11 @@ std::optional<FailedPrint> decodeLine(const QString& line)
         article.price = *price;
         FailedPrint p = FailedPrint::voucher(int(*slot), *number, article);
         p.pdfPath = *pdf;
+        if (!decodeJob(f, 6, p))
+            return std::nullopt;
         return p;
     }
-    if (f.size() == 3 && f[0] == kReceipt) {
+    if ((f.size() == 3 || f.size() == 5) && f[0] == kReceipt) {
         const QStringList q = f[1].split(u',');
         const auto pdf = unescaped(f[2]);
         if (q.size() != ArticleTable::kSlots || !pdf)
@@ -91,6 +108,8 @@ std::optional<FailedPrint> decodeLine(const QString& line)
         }
         FailedPrint p = FailedPrint::receipt(quantities);
         p.pdfPath = *pdf;
+        if (!decodeJob(f, 3, p))
+            return std::nullopt;
         return p;
     }
     return std::nullopt;
@@ -109,17 +128,31 @@ std::optional<WatchedPrint> decodeFollowedLine(const QString& line)
     return WatchedPrint{int(*jobId), std::move(*document), *jobName};
 }
 
+std::optional<FailedPrint> decodeToPrintLine(const QString& line)
+{
+    if (!line.startsWith(kToPrint + u';'))
+        return std::nullopt;
+    auto voucher = decodeLine(line.mid(kToPrint.size() + 1));
+    if (!voucher || voucher->kind != FailedPrint::Kind::Voucher || voucher->jobId != 0)
+        return std::nullopt;
+    return voucher;
+}
+
 QString encodeLine(const FailedPrint& p)
 {
-    if (p.kind == FailedPrint::Kind::Voucher)
-        return QStringList{
-            kVoucher,         QString::number(p.voucherNumber), QString::number(p.slot),
-            escaped(p.price), escaped(p.articleName),           escaped(p.pdfPath)}
-            .join(u';');
-    QStringList quantities;
-    for (const QString& q : p.receiptQuantities)
-        quantities << (q.isEmpty() ? QStringLiteral("0") : escaped(q));
-    return QStringList{kReceipt, quantities.join(u','), escaped(p.pdfPath)}.join(u';');
+    QStringList f;
+    if (p.kind == FailedPrint::Kind::Voucher) {
+        f = QStringList{kVoucher,         QString::number(p.voucherNumber), QString::number(p.slot),
+                        escaped(p.price), escaped(p.articleName),           escaped(p.pdfPath)};
+    } else {
+        QStringList quantities;
+        for (const QString& q : p.receiptQuantities)
+            quantities << (q.isEmpty() ? QStringLiteral("0") : escaped(q));
+        f = QStringList{kReceipt, quantities.join(u','), escaped(p.pdfPath)};
+    }
+    if (p.jobId > 0)
+        f << QString::number(p.jobId) << escaped(p.jobName);
+    return f.join(u';');
 }
 } // namespace
 
@@ -137,11 +170,14 @@ QString UnprintedDocuments::pdfFolder() const
 
 QByteArray UnprintedDocuments::encode(const std::vector<FailedPrint>& documents,
                                       const QStringList& unreadable,
-                                      const std::vector<WatchedPrint>& followed)
+                                      const std::vector<WatchedPrint>& followed,
+                                      const std::vector<FailedPrint>& toPrint)
 {
     QByteArray bytes;
     for (const FailedPrint& p : documents)
         bytes += Windows1252::encode(encodeLine(p)) + "\r\n";
+    for (const FailedPrint& p : toPrint)
+        bytes += Windows1252::encode(kToPrint + u';' + encodeLine(p)) + "\r\n";
     for (const WatchedPrint& job : followed)
         bytes += Windows1252::encode(QStringList{kFollowedJob, QString::number(job.jobId),
                                                  escaped(job.jobName), encodeLine(job.document)}
@@ -154,7 +190,8 @@ QByteArray UnprintedDocuments::encode(const std::vector<FailedPrint>& documents,
 
 std::vector<FailedPrint> UnprintedDocuments::decode(const QByteArray& bytes,
                                                     QStringList* unreadable,
-                                                    std::vector<WatchedPrint>* followed)
+                                                    std::vector<WatchedPrint>* followed,
+                                                    std::vector<FailedPrint>* toPrint)
 {
     std::vector<FailedPrint> documents;
     for (const QString& line : TextFile::splitLines(Windows1252::decode(bytes))) {
@@ -164,6 +201,8 @@ std::vector<FailedPrint> UnprintedDocuments::decode(const QByteArray& bytes,
             documents.push_back(std::move(*p));
         else if (auto job = followed ? decodeFollowedLine(line) : std::nullopt)
             followed->push_back(std::move(*job));
+        else if (auto voucher = toPrint ? decodeToPrintLine(line) : std::nullopt)
+            toPrint->push_back(std::move(*voucher));
         else if (unreadable)
             unreadable->append(line);
     }
@@ -174,6 +213,7 @@ bool UnprintedDocuments::load(QString* error)
 {
     m_documents.clear();
     m_followed.clear();
+    m_toPrint.clear();
     m_unreadable.clear();
     QFile file(path());
     if (!file.exists())
@@ -184,8 +224,19 @@ bool UnprintedDocuments::load(QString* error)
                      .arg(QDir::toNativeSeparators(path()), file.errorString());
         return false;
     }
-    m_documents = decode(file.readAll(), &m_unreadable, &m_followed);
+    m_documents = decode(file.readAll(), &m_unreadable, &m_followed, &m_toPrint);
     return true;
+}
+
+std::vector<FailedPrint> UnprintedDocuments::settleToPrint(qint64 bookedVoucherNumber)
+{
+    std::vector<FailedPrint> booked;
+    for (FailedPrint& p : m_toPrint)
+        if (p.voucherNumber <= bookedVoucherNumber)
+            booked.push_back(std::move(p));
+    m_toPrint.clear();
+    m_documents.insert(m_documents.end(), booked.begin(), booked.end());
+    return booked;
 }
 
 bool UnprintedDocuments::store(std::vector<FailedPrint> documents, QString* error)
@@ -193,10 +244,10 @@ bool UnprintedDocuments::store(std::vector<FailedPrint> documents, QString* erro
     m_documents = std::move(documents);
     int errorNumber = 0;
     const bool stored =
-        m_documents.empty() && m_followed.empty() && m_unreadable.isEmpty()
+        m_documents.empty() && m_followed.empty() && m_toPrint.empty() && m_unreadable.isEmpty()
             ? Files::removeDurably(path())
-            : Files::replaceAtomically(path(), encode(m_documents, m_unreadable, m_followed),
-                                       &errorNumber);
+            : Files::replaceAtomically(
+                  path(), encode(m_documents, m_unreadable, m_followed, m_toPrint), &errorNumber);
     if (!stored)
         *error = QStringLiteral("Die Liste der nicht gedruckten Belege\n%1\nkann nicht "
                                 "gespeichert werden (%2). Sie gilt nur, bis die Kasse endet.")

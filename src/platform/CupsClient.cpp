@@ -452,3 +452,45 @@ PrintJobState CupsClient::jobState(int jobId, const QString& jobName)
     const bool waiting = value == IPP_JSTATE_PENDING || value == IPP_JSTATE_PROCESSING;
     return stateFrom(value, waiting && printerStopped(connection.get(), job.get()));
 }
+
+bool CupsClient::cancelJob(int jobId, const QString& jobName)
+{
+    if (jobId <= 0)
+        return false;
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/jobs/%d", jobId);
+    const Connection connection;
+    if (!connection)
+        return false;
+    // Asked first on the same connection: an id given to another job is not cancelled.
+    IppPtr job =
+        ask(connection.get(), IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", uri, {"job-state", "job-name"});
+    ipp_attribute_t* state = job ? ippFindAttribute(job.get(), "job-state", IPP_TAG_ENUM) : nullptr;
+    if (!state) {
+        connection.timedOut();
+        return false;
+    }
+    ipp_attribute_t* name = ippFindAttribute(job.get(), "job-name", IPP_TAG_NAME);
+    if (!jobName.isEmpty() && name && QString::fromUtf8(ippGetString(name, 0, nullptr)) != jobName)
+        return false;
+    switch (ippGetInteger(state, 0)) {
+    case IPP_JSTATE_CANCELED:
+    case IPP_JSTATE_ABORTED:
+        return true;
+    case IPP_JSTATE_COMPLETED:
+        return false;
+    default:
+        break;
+    }
+    ipp_t* request = ippNewRequest(IPP_OP_CANCEL_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    IppPtr response(cupsDoRequest(connection.get(), request, "/jobs/"));
+    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        connection.timedOut();
+        return false;
+    }
+    return true;
+}

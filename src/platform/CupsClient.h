@@ -68,4 +68,7 @@ PrintJobResult submit(const Printer& printer, const QString& title, const QByteA
 // PagePrinter::jobState).
 PrintJobState jobState(int jobId, const QString& jobName = QString());
 
+// Cancels the job of that id and name unless it printed (see PagePrinter::cancelJob).
+bool cancelJob(int jobId, const QString& jobName);
+
 } // namespace CupsClient

@@ -46,6 +46,11 @@ PrintJobState CupsPagePrinter::jobState(int jobId, const QString& jobName) const
     return CupsClient::jobState(jobId, jobName);
 }
 
+bool CupsPagePrinter::cancelJob(int jobId, const QString& jobName) const
+{
+    return CupsClient::cancelJob(jobId, jobName);
+}
+
 PrintJobResult CupsPagePrinter::keepCopy(PrintJobResult result, const QByteArray& pdf,
                                          const QString& documentName) const
 {

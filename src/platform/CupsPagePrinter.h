@@ -25,6 +25,7 @@ public:
     PrintJobResult endDocument(const QString& documentName) override;
     QString deviceName() const override;
     PrintJobState jobState(int jobId, const QString& jobName = QString()) const override;
+    bool cancelJob(int jobId, const QString& jobName) const override;
 
     // Off: no PDF file is ever made: a document the printer refuses is not copied into the
     // PDF folder, and without any printer set up a document is not saved there in its place

@@ -54,4 +54,9 @@ public:
     // a `jobName`, an id that now belongs to a job of another name counts as Unknown: the
     // job of that name was forgotten, and its id given to another one.
     virtual PrintJobState jobState(int jobId, const QString& jobName = QString()) const = 0;
+
+    // Cancels a job submitted earlier that has not printed yet (of that name, as for
+    // jobState). True when it is cancelled now or was already; false when the print system
+    // did not answer in time, refused, or the job is no longer there to cancel.
+    virtual bool cancelJob(int jobId, const QString& jobName) const = 0;
 };

@@ -20,6 +20,7 @@ public:
     PrintJobResult endDocument(const QString& documentName) override;
     QString deviceName() const override { return QString(); }
     PrintJobState jobState(int, const QString&) const override { return PrintJobState::Completed; }
+    bool cancelJob(int, const QString&) const override { return false; }
 
     // The PDF of the last document ended.
     const QByteArray& pdf() const { return m_pdf; }

@@ -1,6 +1,10 @@
 // Runs checkouts without end in the program folder given as argument, so that a test can
-// kill it at any moment like a power cut. Prints "ready" once it starts booking.
+// kill it at any moment like a power cut. Prints "ready" once it starts booking. As the
+// register, it writes each sale's vouchers "to print" (Nachdruck.txt) before booking them
+// and takes the record back after the print. With "--cut-at-print" as second argument it
+// cuts its own power at its first voucher, in the instant between booking and print.
 #include "checkout/Checkout.h"
+#include "checkout/UnprintedDocuments.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "settings/FirstRunSettings.h"
@@ -9,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char* argv[])
@@ -28,7 +33,16 @@ int main(int argc, char* argv[])
     SalesLedger ledger(file, clock);
     ledger.load(settings);
     RecordingCheckoutDevices devices;
+    if (argc > 2 && qstrcmp(argv[2], "--cut-at-print") == 0)
+        devices.beforeVoucher = [](qint64) { std::raise(SIGKILL); };
     Checkout checkout(ledger, devices);
+    UnprintedDocuments list(program);
+    Files::removeLeftoverTemporaries(list.path());
+    QString error;
+    checkout.setToPrintRecord([&](const std::vector<FailedPrint>& vouchers) {
+        list.setToPrint(vouchers);
+        list.store(list.documents(), &error);
+    });
     OpenOrder::QuantityTexts quantities;
     quantities.fill(QStringLiteral("0"));
     quantities[1] = QStringLiteral("1");
@@ -39,6 +53,8 @@ int main(int argc, char* argv[])
     for (;;) {
         devices.events.clear();
         const CheckoutOutcome out = checkout.complete(order, settings, true);
+        list.setToPrint({});
+        list.store({}, &error);
         if (out.status != CheckoutOutcome::Status::Completed)
             return 1;
     }

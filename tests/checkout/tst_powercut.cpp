@@ -1,4 +1,5 @@
 #include "ForgetfulDiskImage.h"
+#include "checkout/UnprintedDocuments.h"
 #include "platform/Regional.h"
 #include "platform/TextFile.h"
 #include "settings/ArticleTable.h"
@@ -22,6 +23,7 @@ class TestPowerCut : public QObject
 
 private slots:
     void cutsLeaveConsistentFiles();
+    void voucherOfAUnitBookedAtTheCutIsOffered();
 
 private:
     struct Counts
@@ -142,6 +144,44 @@ void TestPowerCut::cutsLeaveConsistentFiles()
     QVERIFY(before.protocolLines > 0);
     qInfo("%d cuts, %lld units booked, %d cuts with a unit in the protocol but not yet counted",
           cuts, before.counterSum, cutsWithUnitInFlight);
+}
+
+// The power goes in the instant after a unit was booked and before its voucher printed:
+// after the restart the voucher is on the disk to be offered, and the units of the sale
+// that were not yet booked are not.
+void TestPowerCut::voucherOfAUnitBookedAtTheCutIsOffered()
+{
+    QTemporaryDir dir;
+    QTemporaryDir journal;
+    QVERIFY(dir.isValid() && journal.isValid());
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Protokolle")));
+    SettingsFile settings(ProgramInfo::forFolder(dir.path()));
+    WriteDefaultSettings(settings);
+    settings.IniWriteAll({{"Tasten", "TP2", "1,25"}, {"General", "ID", "40"}});
+    ::sync();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TOVI_FORGETFUL_DISK));
+    environment.insert(QStringLiteral("TOVI_FORGET_ROOT"), dir.path());
+    environment.insert(QStringLiteral("TOVI_FORGET_JOURNAL"), journal.path());
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/checkout_soak"),
+                {dir.path(), QStringLiteral("--cut-at-print")});
+    QVERIFY2(child.waitForStarted(5000), qPrintable(child.errorString()));
+    QVERIFY(child.waitForFinished(10000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QString error;
+    QVERIFY2(ForgetfulDiskImage::rebuild(dir.path(), journal.path(), &error), qPrintable(error));
+
+    // The first unit (slot 2) was booked as voucher 41; the three of slot 5 were not.
+    QCOMPARE(countsIn(dir.path()).voucherNumber, 41);
+    UnprintedDocuments list(ProgramInfo::forFolder(dir.path()));
+    QVERIFY2(list.load(&error), qPrintable(error));
+    list.settleToPrint(41);
+    QCOMPARE(list.documents().size(), size_t(1));
+    QCOMPARE(list.documents()[0].voucherNumber, 41);
+    QCOMPARE(list.documents()[0].slot, 2);
+    QCOMPARE(list.documents()[0].price, QStringLiteral("1,25"));
 }
 
 QTEST_GUILESS_MAIN(TestPowerCut)

@@ -1,12 +1,24 @@
+#include "app/CashierMessages.h"
+#include "app/PrintFollowUp.h"
 #include "checkout/PrintJobWatch.h"
 #include "checkout/UnprintedDocuments.h"
+#include "platform/Clock.h"
+#include "settings/FirstRunSettings.h"
+#include "settings/LoadSettings.h"
+#include "support/RecordingCheckoutDevices.h"
 #include "support/RecordingPagePrinter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <atomic>
+
+Q_DECLARE_METATYPE(PrintJobWatch::EarlierJob)
 
 // The list of documents that did not print, on the disk, and the watch over print jobs.
 class TestPrintFollowUp : public QObject
@@ -20,6 +32,9 @@ private slots:
     void onlyCopiesInTheOutputFolderAreRemoved();
     void lostJobIsNamedOnceWhenTheSaleIsDone();
     void forgottenJobCountsAsLost();
+    void earlierJobIsAskedBeforeAReprint_data();
+    void earlierJobIsAskedBeforeAReprint();
+    void askingThePrintSystemNeverHoldsUpTheScreen();
 
 private:
     static FailedPrint voucher(qint64 number, const QString& name, const QString& pdf = {},
@@ -30,6 +45,14 @@ private:
         a.price = QStringLiteral("2,50");
         FailedPrint f = FailedPrint::voucher(slot, number, a);
         f.pdfPath = pdf;
+        return f;
+    }
+    // A voucher whose job the print system created without confirming it in time.
+    static FailedPrint withJob(qint64 number, int jobId)
+    {
+        FailedPrint f = voucher(number, QStringLiteral("Bier"));
+        f.jobId = jobId;
+        f.jobName = QStringLiteral("Bon %1; 100%").arg(number);
         return f;
     }
 };
@@ -43,10 +66,12 @@ void TestPrintFollowUp::listSurvivesTheDiskExactly()
     FailedPrint receipt = FailedPrint::receipt(quantities);
     receipt.pdfPath = dir.filePath(QStringLiteral("Druckausgabe/a;b%.pdf"));
     const std::vector<FailedPrint> stored{
-        voucher(41, QStringLiteral("Bier; 0,5 l \u20AC 100%25")), receipt,
+        voucher(41, QStringLiteral("Bier; 0,5 l \u20AC 100%25")),
+        receipt,
         voucher(42, QStringLiteral("Wei\u00DFwein\r\nzweite Zeile")),
         voucher(43, QStringLiteral("Letzte Taste"), {}, ArticleTable::kSlots),
-        voucher(123456789012, QStringLiteral("Lange Nummer"))};
+        voucher(123456789012, QStringLiteral("Lange Nummer")),
+        withJob(45, 9)};
     UnprintedDocuments list(ProgramInfo::forFolder(dir.path()));
     QString error;
     QVERIFY2(list.store(stored, &error), qPrintable(error));
@@ -71,6 +96,8 @@ void TestPrintFollowUp::listSurvivesTheDiskExactly()
         QCOMPARE(b.price, a.price);
         QCOMPARE(b.receiptQuantities, a.receiptQuantities);
         QCOMPARE(b.pdfPath, a.pdfPath);
+        QCOMPARE(b.jobId, a.jobId);
+        QCOMPARE(b.jobName, a.jobName);
     }
     QVERIFY(again.followed().empty());
 
@@ -79,10 +106,17 @@ void TestPrintFollowUp::listSurvivesTheDiskExactly()
         {7, voucher(44, QStringLiteral("Cola; klein")), QStringLiteral("Bon 44")},
         {8, receipt, QStringLiteral("Quittung; 100%")}};
     list.setFollowed(followed);
+    // And so are the vouchers of a sale being booked.
+    const std::vector<FailedPrint> toPrint{voucher(46, QStringLiteral("Bier; hell")),
+                                           voucher(47, QStringLiteral("Cola"))};
+    list.setToPrint(toPrint);
     QVERIFY2(list.store(stored, &error), qPrintable(error));
     QVERIFY(again.load(&error));
     QCOMPARE(again.documents().size(), stored.size());
     QCOMPARE(again.followed().size(), followed.size());
+    QCOMPARE(again.toPrint().size(), toPrint.size());
+    QCOMPARE(again.toPrint()[0].articleName, toPrint[0].articleName);
+    QCOMPARE(again.toPrint()[1].voucherNumber, 47);
     for (size_t i = 0; i < followed.size(); ++i) {
         QCOMPARE(again.followed()[i].jobId, followed[i].jobId);
         QCOMPARE(again.followed()[i].jobName, followed[i].jobName);
@@ -97,11 +131,20 @@ void TestPrintFollowUp::listSurvivesTheDiskExactly()
     QFile followedFile(list.path());
     QVERIFY(followedFile.open(QIODevice::ReadOnly));
     QCOMPARE(UnprintedDocuments::decode(followedFile.readAll(), &unknown).size(), stored.size());
-    QCOMPARE(unknown.size(), 2);
-    QVERIFY(unknown[0].startsWith(QStringLiteral("Auftrag;7;Bon 44;Bon;44;5;2,50;Cola%3B klein;")));
+    QCOMPARE(unknown.size(), 4);
+    QVERIFY(unknown[0].startsWith(QStringLiteral("Offen;Bon;46;5;2,50;Bier%3B hell;")));
+    QVERIFY(unknown[2].startsWith(QStringLiteral("Auftrag;7;Bon 44;Bon;44;5;2,50;Cola%3B klein;")));
+
+    // At the next start a voucher whose unit was booked (number up to the stored voucher
+    // number) is offered; one above it was never sold.
+    const std::vector<FailedPrint> settled = again.settleToPrint(46);
+    QCOMPARE(settled.size(), size_t(1));
+    QCOMPARE(settled[0].voucherNumber, 46);
+    QVERIFY(again.toPrint().empty());
+    QCOMPARE(again.documents().back().voucherNumber, 46);
+    again.setFollowed({});
 
     // An empty list leaves no file behind.
-    again.setFollowed({});
     QVERIFY(again.store({}, &error));
     QVERIFY(!QFile::exists(list.path()));
 }
@@ -249,5 +292,98 @@ void TestPrintFollowUp::forgottenJobCountsAsLost()
     QCOMPARE(int(reused.poll(printer).lost.size()), 1);
 }
 
-QTEST_GUILESS_MAIN(TestPrintFollowUp)
+void TestPrintFollowUp::earlierJobIsAskedBeforeAReprint_data()
+{
+    using E = PrintJobWatch::EarlierJob;
+    QTest::addColumn<PrintJobState>("state");
+    QTest::addColumn<bool>("cancelFails");
+    QTest::addColumn<bool>("idReused");
+    QTest::addColumn<E>("expected");
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("printed when the print system woke")
+        << PrintJobState::Completed << false << false << E::Printed << false;
+    QTest::newRow("still pending")
+        << PrintJobState::Pending << false << false << E::Reprint << true;
+    QTest::newRow("held") << PrintJobState::Held << false << false << E::Reprint << true;
+    QTest::newRow("printer stopped")
+        << PrintJobState::Stopped << false << false << E::Reprint << true;
+    QTest::newRow("waiting, cannot be cancelled")
+        << PrintJobState::Pending << true << false << E::KeepBack << false;
+    QTest::newRow("cancelled") << PrintJobState::Canceled << false << false << E::Reprint << false;
+    QTest::newRow("aborted") << PrintJobState::Aborted << false << false << E::Reprint << false;
+    QTest::newRow("forgotten") << PrintJobState::Unknown << false << false << E::Reprint << false;
+    QTest::newRow("its id now another job's that printed")
+        << PrintJobState::Completed << false << true << E::Reprint << false;
+    QTest::newRow("print system still silent")
+        << PrintJobState::NoAnswer << false << false << E::KeepBack << false;
+}
+
+void TestPrintFollowUp::earlierJobIsAskedBeforeAReprint()
+{
+    QFETCH(PrintJobState, state);
+    QFETCH(bool, cancelFails);
+    QFETCH(bool, idReused);
+    QFETCH(PrintJobWatch::EarlierJob, expected);
+    QFETCH(bool, cancelled);
+    RecordingPagePrinter printer;
+    printer.setJobState(3, state);
+    printer.setCancelFails(cancelFails);
+    if (idReused)
+        printer.renameJob(3, QStringLiteral("Bon 99"));
+    FailedPrint document = withJob(45, 3);
+    QCOMPARE(PrintJobWatch::settleEarlierJob(printer, document), expected);
+    QCOMPARE(printer.cancelledJobs(), cancelled ? std::vector<int>{3} : std::vector<int>{});
+    // Settled: the earlier job is not asked again; kept back: it is, next time.
+    QCOMPARE(document.jobId, expected == PrintJobWatch::EarlierJob::KeepBack ? 3 : 0);
+    QCOMPARE(document.error.isEmpty(), expected != PrintJobWatch::EarlierJob::KeepBack);
+}
+
+// A print system that does not answer (cupsd stopped) holds up the poll of the followed
+// jobs, never the thread of the screen; a tick while a poll waits starts no second one.
+void TestPrintFollowUp::askingThePrintSystemNeverHoldsUpTheScreen()
+{
+    QTemporaryDir dir;
+    const ProgramInfo program = ProgramInfo::forFolder(dir.path());
+    SettingsFile file(program);
+    WriteDefaultSettings(file);
+    const RegisterSettings settings = LoadSettings(file).settings;
+    SystemClock clock;
+    SalesLedger ledger(file, clock);
+    ledger.load(settings);
+    RecordingCheckoutDevices devices;
+    Checkout checkout(ledger, devices);
+    CashierMessages messages;
+    RecordingPagePrinter printer;
+    QSemaphore answer;
+    std::atomic<int> asked{0};
+    std::atomic<bool> screenTicked{false};
+    std::atomic<bool> tickedBeforeTheAnswer{false};
+    printer.setOnJobState([&] {
+        ++asked;
+        // Bounded, so that a poll on the screen's thread shows as a failure, not a hang.
+        answer.tryAcquire(1, 5000);
+        tickedBeforeTheAnswer = screenTicked.load();
+    });
+    PrintFollowUp followUp(messages, printer, checkout, settings.articles, program);
+    CheckoutOutcome sale;
+    sale.acceptedPrints.push_back(
+        {1, voucher(41, QStringLiteral("Bier")), QStringLiteral("Bon 41")});
+    followUp.afterPrinting(sale, true);
+    QTimer screen;
+    screen.setSingleShot(true);
+    connect(&screen, &QTimer::timeout, [&] { screenTicked = true; });
+    screen.start(0);
+    QSignalSpy polled(&followUp, &PrintFollowUp::polled);
+    followUp.checkJobs();
+    followUp.checkJobs();
+    QTRY_VERIFY(screenTicked);
+    answer.release();
+    QVERIFY(polled.wait());
+    QVERIFY(tickedBeforeTheAnswer);
+    QCOMPARE(asked.load(), 1);
+    QVERIFY(!followUp.followsJobs());
+    QVERIFY(!QFile::exists(UnprintedDocuments::pathIn(program)));
+}
+
+QTEST_MAIN(TestPrintFollowUp)
 #include "tst_printfollowup.moc"

@@ -1,6 +1,7 @@
 // Printing through a real CUPS daemon (a private one, see PrivateCups.h): what arrives at
 // the printer's backend, what the print system reports, and what happens without one.
 #include "checkout/CashDrawer.h"
+#include "checkout/PrintJobWatch.h"
 #include "platform/Clock.h"
 #include "platform/CupsClient.h"
 #include "platform/CupsPagePrinter.h"
@@ -397,9 +398,28 @@ void TestCupsPrinting::jobStatesFollowThePrinter()
     QVERIFY(cupsCancelJob2(CUPS_HTTP_DEFAULT, kQueue.toUtf8(), cancelled.jobId, 0) ==
             IPP_STATUS_OK);
     QCOMPARE(printer.jobState(cancelled.jobId), PrintJobState::Canceled);
+    // A voucher whose job was created but not confirmed: before it is printed again, its
+    // job still waiting is cancelled (only under its own name), and one that printed is
+    // not printed again.
+    const PrintJobResult unconfirmed =
+        PrintVouchers(printer, Voucher::firstRunLayout(), "Bier", "3", 46, kDate, QImage());
+    QVERIFY(unconfirmed.ok);
+    QVERIFY(!printer.cancelJob(unconfirmed.jobId, QStringLiteral("Bon 99")));
+    QCOMPARE(printer.jobState(unconfirmed.jobId), PrintJobState::Stopped);
+    FailedPrint waiting;
+    waiting.jobId = unconfirmed.jobId;
+    waiting.jobName = unconfirmed.jobName;
+    QCOMPARE(PrintJobWatch::settleEarlierJob(printer, waiting), PrintJobWatch::EarlierJob::Reprint);
+    QCOMPARE(printer.jobState(unconfirmed.jobId), PrintJobState::Canceled);
+    QVERIFY(printer.cancelJob(unconfirmed.jobId, unconfirmed.jobName)); // already
     QVERIFY2(m_cups.setEnabled(kQueue, true), qPrintable(m_cups.lastError()));
     QCOMPARE(waitForState(printer, held.jobId, PrintJobState::Completed), PrintJobState::Completed);
     QVERIFY(m_cups.waitForJob(kQueue, held.jobId));
+    QVERIFY(!printer.cancelJob(held.jobId, held.jobName));
+    FailedPrint printed;
+    printed.jobId = held.jobId;
+    printed.jobName = held.jobName;
+    QCOMPARE(PrintJobWatch::settleEarlierJob(printer, printed), PrintJobWatch::EarlierJob::Printed);
 
     QCOMPARE(printer.jobState(999999), PrintJobState::Unknown);
 }

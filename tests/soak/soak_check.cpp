@@ -214,10 +214,12 @@ int finalCheck(const QString& folder, const QString& statePath, const QString& o
     if (unprinted.open(QIODevice::ReadOnly)) {
         QStringList unreadable;
         std::vector<WatchedPrint> followed;
+        std::vector<FailedPrint> toPrint; // a cut's record: the booked ones are offered
         std::vector<FailedPrint> documents =
-            UnprintedDocuments::decode(unprinted.readAll(), &unreadable, &followed);
+            UnprintedDocuments::decode(unprinted.readAll(), &unreadable, &followed, &toPrint);
         for (const WatchedPrint& job : followed)
             documents.push_back(job.document);
+        documents.insert(documents.end(), toPrint.begin(), toPrint.end());
         for (const FailedPrint& d : documents)
             if (d.kind == FailedPrint::Kind::Voucher)
                 waitingVouchers.insert(d.voucherNumber);

@@ -18,6 +18,8 @@ public:
     }
     PrintJobResult printVoucher(const Article& article, qint64 voucherNumber) override
     {
+        if (beforeVoucher)
+            beforeVoucher(voucherNumber);
         events
             << QStringLiteral("voucher %1 #%2").arg(article.name, QString::number(voucherNumber));
         if (afterVoucher)
@@ -40,6 +42,8 @@ public:
     std::set<qint64> failingVouchers;
     // Called after each voucher, e.g. to take the disk away in the middle of a sale.
     std::function<void(qint64 voucherNumber)> afterVoucher;
+    // Called before each voucher is handed over, e.g. to cut the power before it prints.
+    std::function<void(qint64 voucherNumber)> beforeVoucher;
 
 private:
     PrintJobResult result(bool ok)

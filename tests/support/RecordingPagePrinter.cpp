@@ -29,13 +29,36 @@ PrintJobResult RecordingPagePrinter::endDocument(const QString& documentName)
     result.ok = true;
     result.jobId = m_nextJobId++;
     result.jobName = documentName;
-    m_jobNames.insert(result.jobId, documentName);
+    {
+        const QMutexLocker lock(&m_jobsMutex);
+        m_jobNames.insert(result.jobId, documentName);
+    }
     return result;
 }
 
 PrintJobState RecordingPagePrinter::jobState(int jobId, const QString& jobName) const
 {
+    if (m_onJobState)
+        m_onJobState();
+    const QMutexLocker lock(&m_jobsMutex);
     if (!jobName.isEmpty() && m_jobNames.contains(jobId) && m_jobNames.value(jobId) != jobName)
         return PrintJobState::Unknown;
     return m_states.value(jobId, PrintJobState::Completed);
+}
+
+bool RecordingPagePrinter::cancelJob(int jobId, const QString& jobName) const
+{
+    if (m_cancelFails)
+        return false;
+    const QMutexLocker lock(&m_jobsMutex);
+    if (!jobName.isEmpty() && m_jobNames.contains(jobId) && m_jobNames.value(jobId) != jobName)
+        return false;
+    const PrintJobState state = m_states.value(jobId, PrintJobState::Completed);
+    if (state == PrintJobState::Canceled || state == PrintJobState::Aborted)
+        return true;
+    if (state == PrintJobState::Completed || state == PrintJobState::Unknown)
+        return false;
+    m_states.insert(jobId, PrintJobState::Canceled);
+    m_cancelled.push_back(jobId);
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "platform/DocumentPagePrinter.h"
 
 #include <QHash>
+#include <QMutex>
 #include <functional>
 #include <vector>
 
@@ -23,9 +24,30 @@ public:
     // The results of the next endDocument() calls, in order; afterwards each document
     // succeeds with the next job id.
     void queueResult(const PrintJobResult& result) { m_queued.push_back(result); }
-    void setJobState(int jobId, PrintJobState state) { m_states.insert(jobId, state); }
+    // Job states and names may be asked from another thread (the print follow-up's
+    // worker) while a test changes them.
+    void setJobState(int jobId, PrintJobState state)
+    {
+        const QMutexLocker lock(&m_jobsMutex);
+        m_states.insert(jobId, state);
+    }
     // The print system gave the id to another job (after it forgot the first one).
-    void renameJob(int jobId, const QString& jobName) { m_jobNames.insert(jobId, jobName); }
+    void renameJob(int jobId, const QString& jobName)
+    {
+        const QMutexLocker lock(&m_jobsMutex);
+        m_jobNames.insert(jobId, jobName);
+    }
+    // Called at each jobState(), on the asking thread, before the answer (e.g. to block
+    // like a print system that does not answer).
+    void setOnJobState(std::function<void()> f) { m_onJobState = std::move(f); }
+    // cancelJob() answers false from now on (a print system that refuses or keeps silent).
+    void setCancelFails(bool fails) { m_cancelFails = fails; }
+    // The jobs cancelled through cancelJob(), in order.
+    std::vector<int> cancelledJobs() const
+    {
+        const QMutexLocker lock(&m_jobsMutex);
+        return m_cancelled;
+    }
 
     double textWidth(const QString& text) const override;
     double printableWidth() const override { return m_printableWidth; }
@@ -33,6 +55,8 @@ public:
     QString deviceName() const override { return m_deviceName; }
     // Completed for every job unless a test set another state.
     PrintJobState jobState(int jobId, const QString& jobName = QString()) const override;
+    // A waiting job (pending, held, processing, stopped) becomes Canceled.
+    bool cancelJob(int jobId, const QString& jobName) const override;
 
     // Every ended document, oldest first.
     const std::vector<PageDocument>& documents() const { return m_documents; }
@@ -49,8 +73,19 @@ private:
     WidthFunction m_width;
     QString m_deviceName = QStringLiteral("Testdrucker");
     std::vector<PrintJobResult> m_queued;
-    QHash<int, PrintJobState> m_states;
+    // A fresh lock for each copy: the printer stays copyable and assignable like the others.
+    struct JobsMutex : QMutex
+    {
+        JobsMutex() = default;
+        JobsMutex(const JobsMutex&) : QMutex() {}
+        JobsMutex& operator=(const JobsMutex&) { return *this; }
+    };
+    mutable JobsMutex m_jobsMutex;
+    mutable QHash<int, PrintJobState> m_states;
     QHash<int, QString> m_jobNames;
+    mutable std::vector<int> m_cancelled;
+    std::function<void()> m_onJobState;
+    bool m_cancelFails = false;
     std::vector<PageDocument> m_documents;
     int m_nextJobId = 1;
     mutable int m_widthCalls = 0;

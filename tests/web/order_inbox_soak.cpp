@@ -26,6 +26,7 @@ public:
     double printableWidth() const override { return 72; }
     QString deviceName() const override { return QStringLiteral("Protokoll"); }
     PrintJobState jobState(int, const QString&) const override { return PrintJobState::Completed; }
+    bool cancelJob(int, const QString&) const override { return false; }
     PrintJobResult endDocument(const QString& documentName) override
     {
         const PageDocument doc = takeDocument(documentName);

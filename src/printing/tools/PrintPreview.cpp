@@ -159,6 +159,7 @@ public:
     }
     QString deviceName() const override { return QStringLiteral("Vorschau"); }
     PrintJobState jobState(int, const QString&) const override { return PrintJobState::Completed; }
+    bool cancelJob(int, const QString&) const override { return false; }
 
     const PageDocument& document() const { return m_document; }
 
