@@ -18,15 +18,15 @@
 //
 // Needs root rights and cupsd installed (for the private daemon).
 #include "BenchCups.h"
-#include "checkout/Checkout.h"
-#include "checkout/PrinterCheckoutDevices.h"
-#include "checkout/UnprintedDocuments.h"
-#include "platform/Clock.h"
-#include "platform/CupsPagePrinter.h"
-#include "platform/CupsRawSpooler.h"
-#include "settings/FirstRunSettings.h"
-#include "settings/LoadSettings.h"
-#include "settings/SettingsFile.h"
+#include "base/settings/SettingsFile.h"
+#include "core/checkout/Checkout.h"
+#include "core/checkout/PrinterCheckoutDevices.h"
+#include "core/checkout/UnprintedDocuments.h"
+#include "core/os/Clock.h"
+#include "core/printers/CupsPagePrinter.h"
+#include "core/printers/CupsRawSpooler.h"
+#include "core/settings/FirstRunSettings.h"
+#include "core/settings/LoadSettings.h"
 #include "support/PrivateCups.h"
 
 #include <QDeadlineTimer>

@@ -3,11 +3,11 @@
 // rendered to PDF, CSV and PDF written and synced, and the counter reset written. Each
 // step on its own, then the whole close.
 #include "BenchTimer.h"
-#include "checkout/DayClose.h"
-#include "platform/Clock.h"
-#include "platform/TextFile.h"
-#include "settings/FirstRunSettings.h"
-#include "settings/SettingsFile.h"
+#include "base/os/TextFile.h"
+#include "base/settings/SettingsFile.h"
+#include "core/checkout/DayClose.h"
+#include "core/os/Clock.h"
+#include "core/settings/FirstRunSettings.h"
 #include "support/FakeClock.h"
 
 #include <QDir>

@@ -4,11 +4,11 @@
 //
 //   bench_festival DIR
 #include "BenchTimer.h"
-#include "platform/Windows1252.h"
-#include "printing/FestivalReportFiles.h"
-#include "printing/FestivalReportPdf.h"
-#include "sale/FestivalCsv.h"
-#include "sale/FestivalEvaluation.h"
+#include "base/os/Windows1252.h"
+#include "core/printing/FestivalReportFiles.h"
+#include "core/printing/FestivalReportPdf.h"
+#include "core/sale/FestivalCsv.h"
+#include "core/sale/FestivalEvaluation.h"
 
 #include <QDir>
 #include <QFile>

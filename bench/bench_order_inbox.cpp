@@ -4,16 +4,16 @@
 // main window runs them, on the worker thread, while the main thread's event loop is
 // watched: the longest time it could not answer is what the sales screen would feel.
 #include "BenchTimer.h"
-#include "app/AppServices.h"
-#include "app/CashierMessages.h"
-#include "app/OrderInboxCashier.h"
-#include "platform/Clock.h"
-#include "platform/CupsPagePrinter.h"
-#include "platform/PdfPageRenderer.h"
+#include "base/web/OrderFolder.h"
+#include "core/app/AppServices.h"
+#include "core/app/CashierMessages.h"
+#include "core/os/Clock.h"
+#include "core/printers/CupsPagePrinter.h"
+#include "core/printers/PdfPageRenderer.h"
+#include "core/web/OrderInbox.h"
 #include "support/PrivateCups.h"
 #include "support/RecordingPagePrinter.h"
-#include "web/OrderFolder.h"
-#include "web/OrderInbox.h"
+#include "ui/app/OrderInboxCashier.h"
 
 #include <QApplication>
 #include <QDir>

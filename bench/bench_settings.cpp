@@ -1,8 +1,8 @@
 // Measures reading the whole first-run settings file into the main window's copy and one
 // single-key write (atomic replace with fsync of file and folder).
 #include "BenchTimer.h"
-#include "settings/FirstRunSettings.h"
-#include "settings/LoadSettings.h"
+#include "core/settings/FirstRunSettings.h"
+#include "core/settings/LoadSettings.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -3,12 +3,12 @@
 // synced replacement of the settings file). Run under QT_QPA_PLATFORM=offscreen or a
 // display; pass a folder on the register's disk as argument (default: current folder).
 #include "BenchTimer.h"
-#include "dialogs/Settings.h"
-#include "platform/UserPrompts.h"
-#include "settings/FirstRunSettings.h"
-#include "settings/SettingsPassword.h"
-#include "settings/SettingsSchema.h"
+#include "base/settings/SettingsSchema.h"
+#include "core/settings/FirstRunSettings.h"
+#include "core/settings/SettingsPassword.h"
+#include "core/windowing/UserPrompts.h"
 #include "support/RecordingUserPrompts.h"
+#include "ui/dialogs/Settings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,11 +2,11 @@
 // and the total recomputed, and the window repainted (all pending paint events handled)
 // until GesPreis shows the new total.
 #include "BenchTimer.h"
-#include "app/Form1.h"
-#include "platform/ProcessLauncher.h"
-#include "platform/UserPrompts.h"
+#include "core/os/ProcessLauncher.h"
+#include "core/windowing/UserPrompts.h"
 #include "support/RecordingProcessLauncher.h"
 #include "support/RecordingUserPrompts.h"
+#include "ui/app/Form1.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,31 +1,43 @@
 #!/usr/bin/env bash
-# Fails on an include that points up the layer order, and on a widget or print-support
-# header in a file of the widget-free core library.
-#   check-layers.sh SRC_DIR UI_SOURCES_FILE QT_WIDGET_INCLUDE_DIRS...
-# UI_SOURCES_FILE lists the files of the UI library, one per line (absolute paths).
+# Fails on an include that points up the libraries or the layer order, and on a widget or
+# print-support header outside the UI library and the register's main.
+#   check-layers.sh SRC_DIR QT_WIDGET_INCLUDE_DIRS...
+# A path says where a file stands: src/<library>/<layer>/File (libraries base, core, ui) or
+# src/<program>/File (register, webserver, tools).
 set -euo pipefail
-src=$(realpath "$1") ui_list=$(realpath "$2")
-shift 2
+src=$(realpath "$1")
+shift
 
-# The folders each folder may include, from the ground up. A new folder goes in here.
-declare -A allowed=(
-  [platform]="platform"
-  [settings]="platform settings"
-  [sale]="platform settings sale"
-  [printing]="platform settings sale printing"
-  [checkout]="platform settings sale printing checkout"
-  [web]="platform settings sale printing web"
-  [webserver]="platform settings sale web webserver"
-  [dialogs]="platform settings sale printing checkout web dialogs"
-  [app]="platform settings sale printing checkout web dialogs app"
-  [.]="platform settings sale printing checkout web dialogs app"
+# What each library or program may include, from the ground up.
+declare -A libraries=(
+  [base]="base"
+  [core]="base core"
+  [ui]="base core ui"
+  [register]="base core ui"
+  [tools]="base core"
+  [webserver]="base webserver"
 )
+# The layers each layer may include, from the ground up. A new folder goes in here.
+declare -A layers=(
+  [os]="os"
+  [printers]="os printers"
+  [windowing]="os windowing"
+  [settings]="os printers windowing settings"
+  [sale]="os printers windowing settings sale"
+  [printing]="os printers windowing settings sale printing"
+  [checkout]="os printers windowing settings sale printing checkout"
+  [web]="os printers windowing settings sale printing web"
+  [dialogs]="os printers windowing settings sale printing checkout web dialogs"
+  [app]="os printers windowing settings sale printing checkout web dialogs app"
+)
+# Files that may use widgets and print support.
+widget_places="ui register"
 
 # Every header name of Qt Widgets and Qt Print Support ("QPushButton", "qpushbutton.h").
 widget_headers=$(for dir in "$@"; do [ -d "$dir" ] && ls "$dir"; done | sort -u)
 [ -n "$widget_headers" ] || { echo "no Qt Widgets headers found in: $*"; exit 1; }
 
-rules=$(for folder in "${!allowed[@]}"; do echo "$folder ${allowed[$folder]}"; done)
+table() { local -n t=$1; for k in "${!t[@]}"; do echo "$k ${t[$k]}"; done; }
 
 cd "$src"
 
@@ -44,56 +56,62 @@ app/Form1.h:SettingsFile"
 # window creates the file on the first run, loads it and hands it on. Everyone else reads
 # RegisterSettings and writes RegisterWrites' entries through RegisterFile.
 engine_bad=0
-while IFS=: read -r file _ text; do
+while IFS=: read -r path _ text; do
+  file=${path#*/} # the exceptions name a file by layer/File, whatever library holds it
   case "$file" in settings/*) continue ;; esac
-  header=$(echo "$text" | sed -nE 's#.*"settings/(IniDocument|SettingsFile|SettingsSchema)\.h".*#\1#p')
+  header=$(echo "$text" | sed -nE 's#.*"[a-z]+/settings/(IniDocument|SettingsFile|SettingsSchema)\.h".*#\1#p')
   [ -n "$header" ] || continue
   if ! grep -qw -- "$file:$header" <<<"$engine_users"; then
-    echo "$file: includes settings/$header.h; outside settings/ read RegisterSettings instead"
+    echo "$path: includes settings/$header.h; outside settings/ read RegisterSettings instead"
     engine_bad=$((engine_bad + 1))
   fi
-done < <(grep -rn --include='*.h' --include='*.cpp' -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"settings/' . |
+done < <(grep -rn --include='*.h' --include='*.cpp' -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z]+/settings/' . |
   sed 's#^\./##')
 [ "$engine_bad" -eq 0 ] || { echo "$engine_bad include(s) of the settings engine outside settings/."; exit 1; }
 grep -rn --include='*.h' --include='*.cpp' -E '^[[:space:]]*#[[:space:]]*include' . |
   sed 's#^\./##' |
-  awk -v rules="$rules" -v widgets="$widget_headers" -v uifile="$ui_list" -v src="$src" '
-    BEGIN {
-      n = split(rules, lines, "\n")
+  awk -v libs="$(table libraries)" -v lays="$(table layers)" -v widgets="$widget_headers" \
+      -v widget_places="$widget_places" '
+    function load(text, known, may,    n, i, m, j, lines, w) {
+      n = split(text, lines, "\n")
       for (i = 1; i <= n; i++) {
         m = split(lines[i], w, " ")
         known[w[1]] = 1
         for (j = 2; j <= m; j++) may[w[1] " " w[j]] = 1
       }
+    }
+    BEGIN {
+      load(libs, lib_known, lib_may)
+      load(lays, layer_known, layer_may)
       n = split(widgets, ws, "\n")
       for (i = 1; i <= n; i++) widget[ws[i]] = 1
-      while ((getline f < uifile) > 0) {
-        sub("^" src "/", "", f)
-        ui[f] = 1
-        if (f ~ /\.cpp$/) { h = f; sub(/\.cpp$/, ".h", h); ui[h] = 1 }
-      }
-      ui["main.cpp"] = 1
+      n = split(widget_places, ws, " ")
+      for (i = 1; i <= n; i++) widget_ok[ws[i]] = 1
+      is_library["base"] = is_library["core"] = is_library["ui"] = 1
     }
     {
       file = $0; sub(/:.*/, "", file)
       rest = substr($0, length(file) + 2)
       num = rest; sub(/:.*/, "", num)
       text = substr(rest, length(num) + 2)
-      folder = (file ~ /\//) ? file : "."
-      sub(/\/.*/, "", folder)
-      if (!(folder in known)) {
-        if (!(file in told)) print file ": folder " folder "/ has no place in the layer order"
+      n = split(file, part, "/")
+      top = part[1]; layer = (top in is_library && n == 3) ? part[2] : ""
+      if (!(top in lib_known) || (top in is_library && !(layer in layer_known))) {
+        if (!(file in told)) print file ": has no place in the libraries and layers"
         told[file] = 1; bad++; next
       }
-      if (match(text, /"[a-z]+\//)) {
+      if (match(text, /"[a-z]+\/[^"]*"/)) {
         target = substr(text, RSTART + 1, RLENGTH - 2)
-        if (!((folder " " target) in may)) {
-          print file ":" num ": includes " target "/, which stands above " folder "/"; bad++
+        m = split(target, tp, "/")
+        if (!((top " " tp[1]) in lib_may)) {
+          print file ":" num ": includes " tp[1] "/, which " top "/ may not use"; bad++
+        } else if (layer != "" && tp[1] in is_library && !((layer " " tp[2]) in layer_may)) {
+          print file ":" num ": includes " tp[2] "/, which stands above " layer "/"; bad++
         }
-      } else if (!(file in ui) && match(text, /<[^>]+>/)) {
+      } else if (!(top in widget_ok) && match(text, /<[^>]+>/)) {
         name = substr(text, RSTART + 1, RLENGTH - 2)
         if (name ~ /^(QtWidgets|QtPrintSupport)(\/|$)/ || (name in widget)) {
-          print file ":" num ": widget header in a core file: " name; bad++
+          print file ":" num ": widget header outside the UI: " name; bad++
         }
       }
     }

@@ -14,7 +14,7 @@ register=(
   libsodium-dev fonts-liberation2 fontconfig
   # German on-screen keyboard for the touch screen (QT_IM_MODULE=qtvirtualkeyboard): the
   # input method, the QML modules its keyboard imports, and Qt Quick's headers for the
-  # register's own keyboard window (platform/OnScreenKeyboard)
+  # register's own keyboard window (ui/windowing/OnScreenKeyboard)
   qt6-virtualkeyboard-plugin qml6-module-qtquick-virtualkeyboard qml6-module-qtquick
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qt-labs-folderlistmodel qt6-declarative-dev

@@ -1,8 +1,8 @@
 #include "webserver/OrderDesk.h"
 
-#include "platform/Files.h"
-#include "settings/RegisterSettings.h"
-#include "web/OrderFolder.h"
+#include "base/os/Files.h"
+#include "base/settings/RegisterSettings.h"
+#include "base/web/OrderFolder.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 #include "webserver/OrderNumbers.h"
 
-#include "platform/Files.h"
+#include "base/os/Files.h"
 
 #include <QFile>
 

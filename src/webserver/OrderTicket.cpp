@@ -1,7 +1,7 @@
 #include "webserver/OrderTicket.h"
 
-#include "platform/Regional.h"
-#include "platform/Windows1252.h"
+#include "base/os/Regional.h"
+#include "base/os/Windows1252.h"
 #include "webserver/OrderForm.h"
 #include "webserver/WebMenu.h"
 

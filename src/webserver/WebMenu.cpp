@@ -1,6 +1,6 @@
 #include "webserver/WebMenu.h"
 
-#include "settings/RegisterSettings.h"
+#include "base/settings/RegisterSettings.h"
 
 #include <QCryptographicHash>
 

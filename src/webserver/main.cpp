@@ -1,7 +1,7 @@
 // The register's web server program: guests order from their phones, each order becomes
 // a file in the register's folder "Bestellungen", which the register prints at the bar.
-#include "settings/RegisterSettings.h"
-#include "web/OrderFolder.h"
+#include "base/settings/RegisterSettings.h"
+#include "base/web/OrderFolder.h"
 #include "webserver/OrderDesk.h"
 #include "webserver/OrderWebServer.h"
 #include "webserver/WebServerOptions.h"

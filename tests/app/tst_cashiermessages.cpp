@@ -1,4 +1,4 @@
-#include "app/CashierMessages.h"
+#include "core/app/CashierMessages.h"
 
 #include <QSignalSpy>
 #include <QTest>

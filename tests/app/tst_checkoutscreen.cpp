@@ -1,14 +1,14 @@
-#include "app/Form1.h"
-#include "app/PrintFollowUp.h"
-#include "dialogs/Kassieren.h"
-#include "platform/Clock.h"
-#include "platform/ProcessLauncher.h"
-#include "platform/TextFile.h"
-#include "platform/UserPrompts.h"
-#include "settings/FirstRunSettings.h"
+#include "base/os/TextFile.h"
+#include "core/os/Clock.h"
+#include "core/os/ProcessLauncher.h"
+#include "core/settings/FirstRunSettings.h"
+#include "core/windowing/UserPrompts.h"
 #include "support/RecordingPagePrinter.h"
 #include "support/RecordingRawSpooler.h"
 #include "support/WindowFixture.h"
+#include "ui/app/Form1.h"
+#include "ui/app/PrintFollowUp.h"
+#include "ui/dialogs/Kassieren.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "app/Form1.h"
-#include "dialogs/Info.h"
-#include "dialogs/KInfo.h"
-#include "dialogs/Splash.h"
 #include "support/RecordingPagePrinter.h"
 #include "support/RecordingRawSpooler.h"
 #include "support/WindowFixture.h"
+#include "ui/app/Form1.h"
+#include "ui/dialogs/Info.h"
+#include "ui/dialogs/KInfo.h"
+#include "ui/dialogs/Splash.h"
 
 #include <QLabel>
 #include <QPushButton>

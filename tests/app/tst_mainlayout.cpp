@@ -1,5 +1,5 @@
-#include "app/ArticleKeys.h"
-#include "app/MainLayout.h"
+#include "core/app/ArticleKeys.h"
+#include "core/app/MainLayout.h"
 
 #include <QTest>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "app/CashierMessages.h"
-#include "app/MessageBoxes.h"
-#include "platform/UserPrompts.h"
+#include "core/app/CashierMessages.h"
+#include "core/windowing/UserPrompts.h"
 #include "support/RecordingUserPrompts.h"
+#include "ui/app/MessageBoxes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

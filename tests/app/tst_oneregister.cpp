@@ -1,6 +1,6 @@
 // One register per program folder, tried with the real program: a second start is
 // refused and leaves the first alone; a lock left by a killed register blocks nothing.
-#include "platform/ProgramFolderLock.h"
+#include "core/os/ProgramFolderLock.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -2,21 +2,21 @@
 // drucken", the drawer kick, one voucher per unit, the receipt, the change calculator, the
 // booking in the settings file and the protocol, through a private CUPS daemon (see
 // PrivateCups.h) and, without any printer, into the PDF folder.
-#include "app/Form1.h"
-#include "dialogs/Kassieren.h"
-#include "platform/Clock.h"
-#include "platform/CupsPagePrinter.h"
-#include "platform/CupsRawSpooler.h"
-#include "platform/ProcessLauncher.h"
-#include "platform/RasterPageRenderer.h"
-#include "platform/TextFile.h"
-#include "platform/UserPrompts.h"
+#include "base/os/TextFile.h"
+#include "core/os/Clock.h"
+#include "core/os/ProcessLauncher.h"
+#include "core/printers/CupsPagePrinter.h"
+#include "core/printers/CupsRawSpooler.h"
+#include "core/printers/RasterPageRenderer.h"
+#include "core/printing/PrintVouchers.h"
+#include "core/settings/FirstRunSettings.h"
+#include "core/windowing/UserPrompts.h"
 #include "printing/EscPosDecoder.h"
-#include "printing/PrintVouchers.h"
-#include "settings/FirstRunSettings.h"
 #include "support/PrivateCups.h"
 #include "support/RecordingPagePrinter.h"
 #include "support/WindowFixture.h"
+#include "ui/app/Form1.h"
+#include "ui/dialogs/Kassieren.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

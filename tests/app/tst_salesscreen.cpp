@@ -1,13 +1,13 @@
-#include "app/ArticleKeys.h"
-#include "app/Form1.h"
-#include "app/MainLayout.h"
-#include "platform/Clock.h"
-#include "platform/ColorNumber.h"
-#include "platform/ProcessLauncher.h"
-#include "platform/UserPrompts.h"
-#include "settings/FirstRunSettings.h"
-#include "settings/LoadSettings.h"
+#include "core/app/ArticleKeys.h"
+#include "core/app/MainLayout.h"
+#include "core/os/Clock.h"
+#include "core/os/ProcessLauncher.h"
+#include "core/settings/FirstRunSettings.h"
+#include "core/settings/LoadSettings.h"
+#include "core/windowing/ColorNumber.h"
+#include "core/windowing/UserPrompts.h"
 #include "support/WindowFixture.h"
+#include "ui/app/Form1.h"
 
 #include <QDialog>
 #include <QFrame>

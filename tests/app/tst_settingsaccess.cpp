@@ -1,9 +1,9 @@
-#include "app/Form1.h"
-#include "dialogs/PWAbfrage.h"
-#include "dialogs/Settings.h"
-#include "settings/SettingsPassword.h"
-#include "settings/SettingsSchema.h"
+#include "base/settings/SettingsSchema.h"
+#include "core/settings/SettingsPassword.h"
 #include "support/WindowFixture.h"
+#include "ui/app/Form1.h"
+#include "ui/dialogs/PWAbfrage.h"
+#include "ui/dialogs/Settings.h"
 
 #include <QFile>
 #include <QLabel>

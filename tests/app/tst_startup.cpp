@@ -1,10 +1,10 @@
-#include "app/Form1.h"
-#include "platform/Clock.h"
-#include "platform/ProcessLauncher.h"
-#include "platform/UserPrompts.h"
-#include "platform/Windows1252.h"
-#include "settings/SettingsFile.h"
+#include "base/os/Windows1252.h"
+#include "base/settings/SettingsFile.h"
+#include "core/os/Clock.h"
+#include "core/os/ProcessLauncher.h"
+#include "core/windowing/UserPrompts.h"
 #include "support/WindowFixture.h"
+#include "ui/app/Form1.h"
 
 #include <QDir>
 #include <QFile>

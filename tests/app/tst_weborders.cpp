@@ -1,12 +1,12 @@
-#include "app/Form1.h"
-#include "platform/ProcessLauncher.h"
-#include "platform/UserPrompts.h"
-#include "settings/SettingsSchema.h"
+#include "base/settings/SettingsSchema.h"
+#include "base/web/OrderFolder.h"
+#include "core/os/ProcessLauncher.h"
+#include "core/web/OrderInbox.h"
+#include "core/windowing/UserPrompts.h"
 #include "support/RecordingPagePrinter.h"
 #include "support/RecordingUserPrompts.h"
 #include "support/WindowFixture.h"
-#include "web/OrderFolder.h"
-#include "web/OrderInbox.h"
+#include "ui/app/Form1.h"
 
 #include <QDialog>
 #include <QDir>

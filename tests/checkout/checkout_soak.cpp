@@ -3,12 +3,12 @@
 // register, it writes each sale's vouchers "to print" (Nachdruck.txt) before booking them
 // and takes the record back after the print. With "--cut-at-print" as second argument it
 // cuts its own power at its first voucher, in the instant between booking and print.
-#include "checkout/Checkout.h"
-#include "checkout/UnprintedDocuments.h"
-#include "platform/Clock.h"
-#include "platform/Files.h"
-#include "settings/FirstRunSettings.h"
-#include "settings/LoadSettings.h"
+#include "base/os/Files.h"
+#include "core/checkout/Checkout.h"
+#include "core/checkout/UnprintedDocuments.h"
+#include "core/os/Clock.h"
+#include "core/settings/FirstRunSettings.h"
+#include "core/settings/LoadSettings.h"
 #include "support/RecordingCheckoutDevices.h"
 
 #include <QCoreApplication>

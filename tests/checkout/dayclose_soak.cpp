@@ -1,12 +1,12 @@
 // Sells and closes the day without end in the program folder given as argument, so that
 // a test can kill it at any moment like a power cut. At its start it finishes a close
 // that a cut kept from its reset, as the register does. Prints "ready" once it sells.
-#include "checkout/Checkout.h"
-#include "checkout/DayClose.h"
-#include "platform/Clock.h"
-#include "platform/Files.h"
-#include "settings/FirstRunSettings.h"
-#include "settings/LoadSettings.h"
+#include "base/os/Files.h"
+#include "core/checkout/Checkout.h"
+#include "core/checkout/DayClose.h"
+#include "core/os/Clock.h"
+#include "core/settings/FirstRunSettings.h"
+#include "core/settings/LoadSettings.h"
 #include "support/RecordingCheckoutDevices.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "ForgetfulDiskImage.h"
-#include "checkout/DayClose.h"
-#include "platform/TextFile.h"
-#include "settings/ArticleTable.h"
-#include "settings/FirstRunSettings.h"
-#include "settings/SettingsFile.h"
+#include "base/os/TextFile.h"
+#include "base/settings/ArticleTable.h"
+#include "base/settings/SettingsFile.h"
+#include "core/checkout/DayClose.h"
+#include "core/settings/FirstRunSettings.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,10 +1,10 @@
 #include "ForgetfulDiskImage.h"
-#include "checkout/UnprintedDocuments.h"
-#include "platform/Regional.h"
-#include "platform/TextFile.h"
-#include "settings/ArticleTable.h"
-#include "settings/FirstRunSettings.h"
-#include "settings/LoadSettings.h"
+#include "base/os/Regional.h"
+#include "base/os/TextFile.h"
+#include "base/settings/ArticleTable.h"
+#include "core/checkout/UnprintedDocuments.h"
+#include "core/settings/FirstRunSettings.h"
+#include "core/settings/LoadSettings.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,12 +1,12 @@
-#include "app/CashierMessages.h"
-#include "app/PrintFollowUp.h"
-#include "checkout/PrintJobWatch.h"
-#include "checkout/UnprintedDocuments.h"
-#include "platform/Clock.h"
-#include "settings/FirstRunSettings.h"
-#include "settings/LoadSettings.h"
+#include "core/app/CashierMessages.h"
+#include "core/checkout/PrintJobWatch.h"
+#include "core/checkout/UnprintedDocuments.h"
+#include "core/os/Clock.h"
+#include "core/settings/FirstRunSettings.h"
+#include "core/settings/LoadSettings.h"
 #include "support/RecordingCheckoutDevices.h"
 #include "support/RecordingPagePrinter.h"
+#include "ui/app/PrintFollowUp.h"
 
 #include <QDir>
 #include <QFile>

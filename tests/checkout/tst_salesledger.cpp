@@ -1,9 +1,9 @@
 #include "FullDisk.h"
-#include "checkout/SalesLedger.h"
-#include "platform/Clock.h"
-#include "platform/TextFile.h"
-#include "settings/FirstRunSettings.h"
-#include "settings/LoadSettings.h"
+#include "base/os/TextFile.h"
+#include "core/checkout/SalesLedger.h"
+#include "core/os/Clock.h"
+#include "core/settings/FirstRunSettings.h"
+#include "core/settings/LoadSettings.h"
 #include "support/FakeClock.h"
 
 #include <QDir>

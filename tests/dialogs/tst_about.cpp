@@ -1,8 +1,8 @@
-#include "dialogs/AboutTexts.h"
-#include "dialogs/Info.h"
-#include "dialogs/Splash.h"
-#include "settings/SettingsFile.h"
+#include "base/settings/SettingsFile.h"
+#include "core/dialogs/AboutTexts.h"
 #include "support/WindowFixture.h"
+#include "ui/dialogs/Info.h"
+#include "ui/dialogs/Splash.h"
 
 #include <QDesktopServices>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "dialogs/ArticleListCommands.h"
-#include "platform/UserPrompts.h"
-#include "settings/SettingsSchema.h"
+#include "base/settings/SettingsSchema.h"
+#include "core/windowing/UserPrompts.h"
 #include "support/RecordingUserPrompts.h"
 #include "support/WindowFixture.h"
+#include "ui/dialogs/ArticleListCommands.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "dialogs/Bildauswahl.h"
-#include "dialogs/PicturePreview.h"
-#include "platform/Twips.h"
-#include "settings/LogoPictures.h"
+#include "core/settings/LogoPictures.h"
+#include "core/windowing/Twips.h"
+#include "ui/dialogs/Bildauswahl.h"
+#include "ui/dialogs/PicturePreview.h"
 
 #include <QCoreApplication>
 #include <QDir>

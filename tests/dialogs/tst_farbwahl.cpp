@@ -1,7 +1,7 @@
-#include "dialogs/Farbwahl.h"
-#include "platform/UserPrompts.h"
-#include "settings/SettingsSchema.h"
+#include "base/settings/SettingsSchema.h"
+#include "core/windowing/UserPrompts.h"
 #include "support/WindowFixture.h"
+#include "ui/dialogs/Farbwahl.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,5 +1,5 @@
-#include "dialogs/Kassieren.h"
-#include "platform/Twips.h"
+#include "core/windowing/Twips.h"
+#include "ui/dialogs/Kassieren.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,11 +1,11 @@
-#include "dialogs/KInfo.h"
-#include "platform/Clock.h"
-#include "platform/Twips.h"
-#include "platform/UserPrompts.h"
-#include "settings/SettingsFile.h"
+#include "base/settings/SettingsFile.h"
+#include "core/os/Clock.h"
+#include "core/windowing/Twips.h"
+#include "core/windowing/UserPrompts.h"
 #include "support/RecordingPagePrinter.h"
 #include "support/RecordingUserPrompts.h"
 #include "support/WindowFixture.h"
+#include "ui/dialogs/KInfo.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
-#include "dialogs/KeptPasswordField.h"
-#include "dialogs/Settings.h"
-#include "dialogs/TickBox.h"
-#include "platform/Twips.h"
-#include "platform/WindowHelpers.h"
-#include "settings/SettingsPassword.h"
-#include "settings/SettingsSchema.h"
+#include "base/settings/SettingsSchema.h"
+#include "core/settings/SettingsPassword.h"
+#include "core/windowing/Twips.h"
 #include "support/RecordingPagePrinter.h"
 #include "support/WindowFixture.h"
+#include "ui/dialogs/KeptPasswordField.h"
+#include "ui/dialogs/Settings.h"
+#include "ui/dialogs/TickBox.h"
+#include "ui/windowing/WindowHelpers.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "dialogs/SettingsForm.h"
-#include "settings/FirstRunSettings.h"
-#include "settings/SettingsPassword.h"
-#include "settings/SettingsSchema.h"
+#include "base/settings/SettingsSchema.h"
+#include "core/dialogs/SettingsForm.h"
+#include "core/settings/FirstRunSettings.h"
+#include "core/settings/SettingsPassword.h"
 
 #include <QFile>
 #include <QRandomGenerator>

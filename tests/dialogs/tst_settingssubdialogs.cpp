@@ -1,9 +1,9 @@
-#include "dialogs/Bildauswahl.h"
-#include "dialogs/Farbwahl.h"
-#include "dialogs/PicturePreview.h"
-#include "dialogs/Settings.h"
-#include "settings/SettingsSchema.h"
+#include "base/settings/SettingsSchema.h"
 #include "support/WindowFixture.h"
+#include "ui/dialogs/Bildauswahl.h"
+#include "ui/dialogs/Farbwahl.h"
+#include "ui/dialogs/PicturePreview.h"
+#include "ui/dialogs/Settings.h"
 
 #include <QDir>
 #include <QGroupBox>

@@ -1,5 +1,5 @@
-#include "platform/KeyboardArrangement.h"
-#include "platform/OnScreenKeyboard.h"
+#include "core/windowing/KeyboardArrangement.h"
+#include "ui/windowing/OnScreenKeyboard.h"
 
 #include <QApplication>
 #include <QDialog>

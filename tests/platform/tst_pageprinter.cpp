@@ -1,9 +1,9 @@
 // The page printer's own parts: fonts, PDF rendering on a roll page, the PDF folder and
 // the recording printer.
-#include "platform/Clock.h"
-#include "platform/PdfFolder.h"
-#include "platform/PdfPageRenderer.h"
-#include "platform/PrintFont.h"
+#include "core/os/Clock.h"
+#include "core/printers/PdfFolder.h"
+#include "core/printers/PdfPageRenderer.h"
+#include "core/printers/PrintFont.h"
 #include "support/FakeClock.h"
 #include "support/RecordingPagePrinter.h"
 

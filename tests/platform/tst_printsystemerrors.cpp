@@ -1,5 +1,5 @@
 // The print system's refusals in German, whichever status they come with.
-#include "platform/PrintSystemErrors.h"
+#include "core/printers/PrintSystemErrors.h"
 
 #include <QTest>
 #include <cups/ipp.h>

@@ -1,4 +1,4 @@
-#include "platform/Regional.h"
+#include "base/os/Regional.h"
 
 #include <QTest>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "platform/ColorNumber.h"
-#include "platform/ProcessLauncher.h"
-#include "platform/TextFile.h"
-#include "platform/Windows1252.h"
+#include "base/os/TextFile.h"
+#include "base/os/Windows1252.h"
+#include "core/os/ProcessLauncher.h"
+#include "core/windowing/ColorNumber.h"
 
 #include <QFile>
 #include <QProcess>

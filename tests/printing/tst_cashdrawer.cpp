@@ -1,4 +1,4 @@
-#include "checkout/CashDrawer.h"
+#include "core/checkout/CashDrawer.h"
 #include "support/RecordingRawSpooler.h"
 
 #include <QTest>

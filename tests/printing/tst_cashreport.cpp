@@ -1,7 +1,7 @@
-#include "platform/ProgramInfo.h"
-#include "printing/PrintCashReport.h"
-#include "sale/SalesEvaluation.h"
-#include "settings/IniDocument.h"
+#include "base/os/ProgramInfo.h"
+#include "base/settings/IniDocument.h"
+#include "core/printing/PrintCashReport.h"
+#include "core/sale/SalesEvaluation.h"
 #include "support/RecordingPagePrinter.h"
 
 #include <QRandomGenerator>

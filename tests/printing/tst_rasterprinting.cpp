@@ -1,18 +1,18 @@
 // Documents as ESC/POS raster for receipt printers on queues without a driver: the job
 // read back as a printer would read it, compared with the PDF of the same document;
 // bands, framing, pictures, odd documents, and the rule for raw queues and their paper.
-#include "platform/EscPosRaster.h"
-#include "platform/PdfPageRenderer.h"
-#include "platform/RasterPageRenderer.h"
-#include "platform/RawQueue.h"
+#include "base/settings/ArticleTable.h"
+#include "base/settings/IniDocument.h"
+#include "core/printers/EscPosRaster.h"
+#include "core/printers/PdfPageRenderer.h"
+#include "core/printers/RasterPageRenderer.h"
+#include "core/printers/RawQueue.h"
+#include "core/printing/PrintCashReport.h"
+#include "core/printing/PrintOrder.h"
+#include "core/printing/PrintReceipt.h"
+#include "core/printing/PrintVouchers.h"
+#include "core/sale/SalesEvaluation.h"
 #include "printing/EscPosDecoder.h"
-#include "printing/PrintCashReport.h"
-#include "printing/PrintOrder.h"
-#include "printing/PrintReceipt.h"
-#include "printing/PrintVouchers.h"
-#include "sale/SalesEvaluation.h"
-#include "settings/ArticleTable.h"
-#include "settings/IniDocument.h"
 #include "support/RecordingPagePrinter.h"
 
 #include <QDir>

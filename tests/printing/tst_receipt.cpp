@@ -1,5 +1,5 @@
-#include "printing/PrintReceipt.h"
-#include "sale/OpenOrder.h"
+#include "core/printing/PrintReceipt.h"
+#include "core/sale/OpenOrder.h"
 #include "support/RecordingPagePrinter.h"
 
 #include <QTest>

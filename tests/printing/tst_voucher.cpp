@@ -1,8 +1,8 @@
-#include "platform/PrintFont.h"
-#include "printing/PrintReceipt.h"
-#include "printing/PrintVouchers.h"
-#include "settings/FirstRunSettings.h"
-#include "settings/LoadSettings.h"
+#include "core/printers/PrintFont.h"
+#include "core/printing/PrintReceipt.h"
+#include "core/printing/PrintVouchers.h"
+#include "core/settings/FirstRunSettings.h"
+#include "core/settings/LoadSettings.h"
 #include "support/RecordingPagePrinter.h"
 
 #include <QGuiApplication>

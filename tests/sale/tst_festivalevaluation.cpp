@@ -1,6 +1,6 @@
-#include "sale/FestivalCsv.h"
-#include "sale/FestivalEvaluation.h"
-#include "sale/RegisterRecords.h"
+#include "core/sale/FestivalCsv.h"
+#include "core/sale/FestivalEvaluation.h"
+#include "core/sale/RegisterRecords.h"
 #include "support/FixtureCopy.h"
 
 #include <QDir>

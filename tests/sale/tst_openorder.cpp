@@ -1,5 +1,5 @@
-#include "app/ArticleKeys.h"
-#include "sale/OpenOrder.h"
+#include "core/app/ArticleKeys.h"
+#include "core/sale/OpenOrder.h"
 
 #include <QTest>
 

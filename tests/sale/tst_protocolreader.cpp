@@ -1,4 +1,4 @@
-#include "sale/ProtocolReader.h"
+#include "core/sale/ProtocolReader.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>

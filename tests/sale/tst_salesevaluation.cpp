@@ -1,6 +1,6 @@
-#include "sale/CashFigures.h"
-#include "sale/SalesEvaluation.h"
-#include "settings/IniDocument.h"
+#include "base/settings/IniDocument.h"
+#include "core/sale/CashFigures.h"
+#include "core/sale/SalesEvaluation.h"
 
 #include <QTest>
 

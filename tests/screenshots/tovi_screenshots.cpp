@@ -11,20 +11,20 @@
 //
 // Ends with 1 and names the screen when one could not be reached.
 
-#include "app/Form1.h"
-#include "dialogs/Settings.h"
-#include "platform/Clock.h"
-#include "platform/GermanTranslations.h"
-#include "platform/ProcessLauncher.h"
-#include "platform/UserPrompts.h"
+#include "base/settings/SettingsFile.h"
+#include "base/settings/SettingsSchema.h"
+#include "core/os/Clock.h"
+#include "core/os/ProcessLauncher.h"
+#include "core/settings/FirstRunSettings.h"
+#include "core/windowing/UserPrompts.h"
 #include "screenshots/XwdImage.h"
-#include "settings/FirstRunSettings.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsSchema.h"
 #include "support/FakeClock.h"
 #include "support/RecordingPagePrinter.h"
 #include "support/RecordingProcessLauncher.h"
 #include "support/RecordingRawSpooler.h"
+#include "ui/app/Form1.h"
+#include "ui/dialogs/Settings.h"
+#include "ui/windowing/GermanTranslations.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "platform/Windows1252.h"
-#include "settings/ArticleListFile.h"
+#include "base/os/Windows1252.h"
+#include "core/settings/ArticleListFile.h"
 
 #include <QDir>
 #include <QFile>

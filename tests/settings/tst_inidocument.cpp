@@ -1,4 +1,4 @@
-#include "settings/IniDocument.h"
+#include "base/settings/IniDocument.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "platform/Windows1252.h"
-#include "settings/FirstRunSettings.h"
-#include "settings/IniWriteError.h"
-#include "settings/LoadSettings.h"
-#include "settings/SettingsContentCheck.h"
+#include "base/os/Windows1252.h"
+#include "base/settings/IniWriteError.h"
+#include "core/settings/FirstRunSettings.h"
+#include "core/settings/LoadSettings.h"
+#include "core/settings/SettingsContentCheck.h"
 
 #include <QDir>
 #include <QFile>

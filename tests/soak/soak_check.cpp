@@ -12,12 +12,12 @@
 //     <place>") printed once, or again only marked as a repeat, or still waiting in the
 //     order folder. CAPTURE: the capture folder of the private print system (PDF jobs).
 //     Prints a table; exit 1 when a check fails.
-#include "checkout/UnprintedDocuments.h"
-#include "platform/Regional.h"
-#include "platform/TextFile.h"
-#include "settings/ArticleTable.h"
-#include "settings/SettingsFile.h"
-#include "web/OrderInbox.h"
+#include "base/os/Regional.h"
+#include "base/os/TextFile.h"
+#include "base/settings/ArticleTable.h"
+#include "base/settings/SettingsFile.h"
+#include "core/checkout/UnprintedDocuments.h"
+#include "core/web/OrderInbox.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -17,18 +17,18 @@
 //
 // The web server is not started from here (WSStart stays 0, the process launcher only
 // records): the soak starts and cuts it by its own process id.
-#include "app/Form1.h"
-#include "platform/Clock.h"
-#include "platform/CupsPagePrinter.h"
-#include "platform/CupsRawSpooler.h"
-#include "platform/GermanTranslations.h"
-#include "platform/ProcessLauncher.h"
-#include "platform/ProgramFolderLock.h"
-#include "platform/UserPrompts.h"
-#include "settings/FirstRunSettings.h"
-#include "settings/SettingsSchema.h"
+#include "base/settings/SettingsSchema.h"
+#include "core/os/Clock.h"
+#include "core/os/ProcessLauncher.h"
+#include "core/os/ProgramFolderLock.h"
+#include "core/printers/CupsPagePrinter.h"
+#include "core/printers/CupsRawSpooler.h"
+#include "core/settings/FirstRunSettings.h"
+#include "core/windowing/UserPrompts.h"
 #include "support/RecordingProcessLauncher.h"
 #include "support/RecordingUserPrompts.h"
+#include "ui/app/Form1.h"
+#include "ui/windowing/GermanTranslations.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Clock.h"
+#include "core/os/Clock.h"
 
 // A clock that stands still until a test sets or advances it.
 class FakeClock final : public Clock

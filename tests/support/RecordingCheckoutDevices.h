@@ -1,6 +1,6 @@
 #pragma once
 
-#include "checkout/CheckoutDevices.h"
+#include "core/checkout/CheckoutDevices.h"
 
 #include <QStringList>
 #include <functional>

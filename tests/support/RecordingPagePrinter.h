@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DocumentPagePrinter.h"
+#include "core/printers/DocumentPagePrinter.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RawSpooler.h"
+#include "core/printers/RawSpooler.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/UserPrompts.h"
+#include "core/windowing/UserPrompts.h"
 
 #include <QStringList>
 #include <deque>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/AppServices.h"
-#include "platform/Clock.h"
-#include "platform/ProcessLauncher.h"
-#include "platform/UserPrompts.h"
-#include "settings/FirstRunSettings.h"
-#include "settings/SettingsFile.h"
+#include "base/settings/SettingsFile.h"
+#include "core/app/AppServices.h"
+#include "core/os/Clock.h"
+#include "core/os/ProcessLauncher.h"
+#include "core/settings/FirstRunSettings.h"
+#include "core/windowing/UserPrompts.h"
 #include "support/FakeClock.h"
 #include "support/RecordingProcessLauncher.h"
 #include "support/RecordingUserPrompts.h"

@@ -3,9 +3,9 @@
 // order's first line, then "|repeat" or "|first") before it answers, as a print system
 // holds a job it accepted. With "--drain" it stops once nothing is left to print.
 //   order_inbox_soak FOLDER LOG [--drain]
-#include "platform/DocumentPagePrinter.h"
-#include "printing/PrintOrder.h"
-#include "web/OrderInbox.h"
+#include "core/printers/DocumentPagePrinter.h"
+#include "core/printing/PrintOrder.h"
+#include "core/web/OrderInbox.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "web/OrderFolder.h"
+#include "base/web/OrderFolder.h"
 
 #include <QDir>
 #include <QFile>

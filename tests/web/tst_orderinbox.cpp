@@ -1,6 +1,6 @@
-#include "printing/PrintOrder.h"
+#include "core/printing/PrintOrder.h"
+#include "core/web/OrderInbox.h"
 #include "support/RecordingPagePrinter.h"
-#include "web/OrderInbox.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "../checkout/ForgetfulDiskImage.h"
-#include "web/OrderFolder.h"
-#include "web/OrderInbox.h"
+#include "base/web/OrderFolder.h"
+#include "core/web/OrderInbox.h"
 
 #include <QDir>
 #include <QFile>

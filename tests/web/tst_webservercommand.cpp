@@ -1,4 +1,4 @@
-#include "web/WebServerCommand.h"
+#include "core/web/WebServerCommand.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Windows1252.h"
+#include "base/os/Windows1252.h"
 
 #include <QByteArray>
 #include <QDir>

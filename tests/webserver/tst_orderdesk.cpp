@@ -1,5 +1,5 @@
 #include "WebTestFolder.h"
-#include "web/OrderFolder.h"
+#include "base/web/OrderFolder.h"
 #include "webserver/FormDecoding.h"
 #include "webserver/OrderDesk.h"
 #include "webserver/OrderPages.h"

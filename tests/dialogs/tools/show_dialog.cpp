@@ -1,12 +1,12 @@
 // Shows one of the settings dialog's sub-windows on its own, for looking at it under
 // Xvfb:  show_dialog farbwahl|bildauswahl PROGRAM_FOLDER
-#include "dialogs/Bildauswahl.h"
-#include "dialogs/Farbwahl.h"
-#include "dialogs/PicturePreview.h"
-#include "platform/GermanTranslations.h"
-#include "platform/UserPrompts.h"
-#include "settings/LogoPictures.h"
-#include "settings/SettingsFile.h"
+#include "base/settings/SettingsFile.h"
+#include "core/settings/LogoPictures.h"
+#include "core/windowing/UserPrompts.h"
+#include "ui/dialogs/Bildauswahl.h"
+#include "ui/dialogs/Farbwahl.h"
+#include "ui/dialogs/PicturePreview.h"
+#include "ui/windowing/GermanTranslations.h"
 
 #include <QApplication>
 #include <QLabel>
