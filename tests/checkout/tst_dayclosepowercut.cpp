@@ -1,4 +1,4 @@
-#include "ForgetfulDiskImage.h"
+#include "ForgetfulFolder.h"
 #include "base/os/TextFile.h"
 #include "base/settings/ArticleTable.h"
 #include "base/settings/SettingsFile.h"
@@ -97,26 +97,17 @@ void TestDayClosePowerCut::cutsNeverLoseAClose()
     const int cuts = qEnvironmentVariableIntValue("TOVI_POWERCUT_KILLS") > 0
                          ? qEnvironmentVariableIntValue("TOVI_POWERCUT_KILLS")
                          : 40;
-    QTemporaryDir dir;
-    QTemporaryDir journal;
-    QVERIFY(dir.isValid() && journal.isValid());
-    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Protokolle")));
-    SettingsFile settings(ProgramInfo::forFolder(dir.path()));
-    WriteDefaultSettings(settings);
-    settings.IniWriteAll({{"Tasten", "TP2", "1,25"}, {"Tasten", "TP5", "2,50"}});
-    ::sync();
+    ForgetfulFolder folder;
+    QVERIFY(folder.create({{"Tasten", "TP2", "1,25"}, {"Tasten", "TP5", "2,50"}}));
+    const QString dir = folder.path();
 
     QRandomGenerator random(20261217);
     const QString soak = QCoreApplication::applicationDirPath() + QStringLiteral("/dayclose_soak");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TOVI_FORGETFUL_DISK));
-    environment.insert(QStringLiteral("TOVI_FORGET_ROOT"), dir.path());
-    environment.insert(QStringLiteral("TOVI_FORGET_JOURNAL"), journal.path());
     int cutsBetweenCloseAndReset = 0;
     for (int i = 0; i < cuts; ++i) {
         QProcess child;
-        child.setProcessEnvironment(environment);
-        child.start(soak, {dir.path()});
+        child.setProcessEnvironment(folder.environment());
+        child.start(soak, {dir});
         QVERIFY2(child.waitForStarted(5000), qPrintable(child.errorString()));
         QVERIFY2(child.waitForReadyRead(20000), qPrintable(child.readAllStandardError()));
         QTest::qSleep(int(random.bounded(1, 400)));
@@ -124,10 +115,9 @@ void TestDayClosePowerCut::cutsNeverLoseAClose()
         QVERIFY(child.waitForFinished(5000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit); // it was still working
         QString error;
-        QVERIFY2(ForgetfulDiskImage::rebuild(dir.path(), journal.path(), &error),
-                 qPrintable(error));
+        QVERIFY2(folder.rebuild(&error), qPrintable(error));
 
-        const State s = stateOf(dir.path());
+        const State s = stateOf(dir);
         const QString where = QStringLiteral("cut %1: %2 closes, reset of %3, %4 lines, %5 "
                                              "closed, %6 counted; %7")
                                   .arg(i)
@@ -153,7 +143,7 @@ void TestDayClosePowerCut::cutsNeverLoseAClose()
             QVERIFY2(uncounted >= 0 && uncounted <= i + 1, qPrintable(where));
         }
     }
-    const State end = stateOf(dir.path());
+    const State end = stateOf(dir);
     QVERIFY(end.closes > 0);
     qInfo("%d cuts, %d closes, %d cuts between a close and its reset", cuts, end.closes,
           cutsBetweenCloseAndReset);

@@ -1,4 +1,4 @@
-#include "ForgetfulDiskImage.h"
+#include "ForgetfulFolder.h"
 #include "base/os/Regional.h"
 #include "base/os/TextFile.h"
 #include "base/settings/ArticleTable.h"
@@ -86,28 +86,18 @@ void TestPowerCut::cutsLeaveConsistentFiles()
     const int cuts = qEnvironmentVariableIntValue("TOVI_POWERCUT_KILLS") > 0
                          ? qEnvironmentVariableIntValue("TOVI_POWERCUT_KILLS")
                          : 60;
-    QTemporaryDir dir;
-    QTemporaryDir journal;
-    QVERIFY(dir.isValid() && journal.isValid());
-    // The register's folder as its first start left it, all of it on the disk.
-    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Protokolle")));
-    SettingsFile settings(ProgramInfo::forFolder(dir.path()));
-    WriteDefaultSettings(settings);
-    settings.IniWriteAll({{"Tasten", "TP2", "1,25"}, {"Tasten", "TP5", "2,50"}});
-    ::sync();
+    ForgetfulFolder folder;
+    QVERIFY(folder.create({{"Tasten", "TP2", "1,25"}, {"Tasten", "TP5", "2,50"}}));
+    const QString dir = folder.path();
 
     QRandomGenerator random(20250429);
     const QString soak = QCoreApplication::applicationDirPath() + QStringLiteral("/checkout_soak");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TOVI_FORGETFUL_DISK));
-    environment.insert(QStringLiteral("TOVI_FORGET_ROOT"), dir.path());
-    environment.insert(QStringLiteral("TOVI_FORGET_JOURNAL"), journal.path());
-    Counts before = countsIn(dir.path());
+    Counts before = countsIn(dir);
     int cutsWithUnitInFlight = 0;
     for (int i = 0; i < cuts; ++i) {
         QProcess child;
-        child.setProcessEnvironment(environment);
-        child.start(soak, {dir.path()});
+        child.setProcessEnvironment(folder.environment());
+        child.start(soak, {dir});
         QVERIFY2(child.waitForStarted(5000), qPrintable(child.errorString()));
         QVERIFY(child.waitForReadyRead(10000));
         QTest::qSleep(int(random.bounded(1, 40)));
@@ -115,10 +105,9 @@ void TestPowerCut::cutsLeaveConsistentFiles()
         QVERIFY(child.waitForFinished(5000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit); // it was still booking
         QString error;
-        QVERIFY2(ForgetfulDiskImage::rebuild(dir.path(), journal.path(), &error),
-                 qPrintable(error));
+        QVERIFY2(folder.rebuild(&error), qPrintable(error));
 
-        const Counts after = countsIn(dir.path());
+        const Counts after = countsIn(dir);
         const qint64 newLines = after.protocolLines - before.protocolLines;
         const qint64 newCounts = after.counterSum - before.counterSum;
         const QString where =
@@ -151,31 +140,22 @@ void TestPowerCut::cutsLeaveConsistentFiles()
 // that were not yet booked are not.
 void TestPowerCut::voucherOfAUnitBookedAtTheCutIsOffered()
 {
-    QTemporaryDir dir;
-    QTemporaryDir journal;
-    QVERIFY(dir.isValid() && journal.isValid());
-    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Protokolle")));
-    SettingsFile settings(ProgramInfo::forFolder(dir.path()));
-    WriteDefaultSettings(settings);
-    settings.IniWriteAll({{"Tasten", "TP2", "1,25"}, {"General", "ID", "40"}});
-    ::sync();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TOVI_FORGETFUL_DISK));
-    environment.insert(QStringLiteral("TOVI_FORGET_ROOT"), dir.path());
-    environment.insert(QStringLiteral("TOVI_FORGET_JOURNAL"), journal.path());
+    ForgetfulFolder folder;
+    QVERIFY(folder.create({{"Tasten", "TP2", "1,25"}, {"General", "ID", "40"}}));
+    const QString dir = folder.path();
     QProcess child;
-    child.setProcessEnvironment(environment);
+    child.setProcessEnvironment(folder.environment());
     child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/checkout_soak"),
-                {dir.path(), QStringLiteral("--cut-at-print")});
+                {dir, QStringLiteral("--cut-at-print")});
     QVERIFY2(child.waitForStarted(5000), qPrintable(child.errorString()));
     QVERIFY(child.waitForFinished(10000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     QString error;
-    QVERIFY2(ForgetfulDiskImage::rebuild(dir.path(), journal.path(), &error), qPrintable(error));
+    QVERIFY2(folder.rebuild(&error), qPrintable(error));
 
     // The first unit (slot 2) was booked as voucher 41; the three of slot 5 were not.
-    QCOMPARE(countsIn(dir.path()).voucherNumber, 41);
-    UnprintedDocuments list(ProgramInfo::forFolder(dir.path()));
+    QCOMPARE(countsIn(dir).voucherNumber, 41);
+    UnprintedDocuments list(ProgramInfo::forFolder(dir));
     QVERIFY2(list.load(&error), qPrintable(error));
     list.settleToPrint(41);
     QCOMPARE(list.documents().size(), size_t(1));
